@@ -1,0 +1,349 @@
+#include "controls/dialogs/DialogBackend.h"
+#include "controls/dialogs/FakeDialogBackend.h"
+#include "controls/explorerbar/isExplorerBar.h"
+#include "editing/ColorButton.h"
+#include "editing/TaskBasketReplay.h"
+#include "engine/tasks/modTaskEngine.h"
+#include "platform/comctl/ListView.h"
+#include "platform/imagebox/ImageBoxView.h"
+#include "shell/mainwindow/MainWindowGlobals.h"
+#include "tests/ui/mainwindow/MainWindowFixture.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace picbasket;
+using picbasket::test::MainWindowTest;
+
+namespace {
+
+QImage gradient(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 11) % 256, (x * 3 + y * 5) % 256));
+    return image;
+}
+
+QImage rgb(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage decoded(const QByteArray& tiff) {
+    ImageBox box;
+    box.LoadFromMemory(ImageBox::FormatTiff, tiff);
+    return rgb(box.image());
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The edit view on a 100 x 50 image with an empty task basket.
+class TaskBasketTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        CurrentTask = {};
+        w = &start();
+        w->PreviewOptimized = false;
+        original = gradient(100, 50);
+        w->ibMain->box().setImage(original);
+        OriginalImageData = w->ibMain->box().SaveToMemory(ImageBox::FormatTiff);
+        w->CmdPreviewEdit_Click();
+        previous = setDialogBackend(&dialogs);
+    }
+    void TearDown() override {
+        setDialogBackend(previous);
+        OriginalImageData.clear();
+        ConfirmedImageData.clear();
+        ActiveTaskList = 0;
+        MainWindowTest::TearDown();
+    }
+
+    void choose(const char* key) {
+        emit w->eb->ItemClick(QStringLiteral("Special Group"), QString::fromLatin1(key));
+    }
+
+    // Rotate by 90 degrees, a canvas of 4 pixels all round, and a vertical flip,
+    // each confirmed with the edit view's button.
+    void confirmThree() {
+        choose("Rotate");
+        w->txtDegrees->setText(QStringLiteral("90"));
+        w->cmdOK->click();
+        choose("Canvas");
+        for (QLineEdit* box : w->txtCanvasCustom)
+            box->setText(QStringLiteral("4"));
+        w->cmdOK->click();
+        choose("Flip");
+        w->optFlip[1]->setChecked(true);
+        w->cmdOK->click();
+        ASSERT_EQ(w->lvEditBatch.rowCount(), 3);
+    }
+
+    // The whole basket run by the engine on the image as loaded.
+    QImage independentReplay() const {
+        ImageBox box;
+        box.LoadFromMemory(ImageBox::FormatTiff, OriginalImageData);
+        fncRunTaskRows(w->lvEditBatch, box);
+        return rgb(box.image());
+    }
+
+    QImage shown() const { return rgb(w->ibMain->box().image()); }
+
+    QStringList rows(const ListView& list) const {
+        QStringList out;
+        for (int r = 1; r <= list.Count(); ++r)
+            out << list.Text(r);
+        return out;
+    }
+
+    QStringList batchKeys() const {
+        QStringList out;
+        for (const TaskRow& row : w->lvEditBatch.rows())
+            out << row.Tag;
+        return out;
+    }
+
+    frmMain* w = nullptr;
+    QImage original;
+    FakeDialogBackend dialogs;
+    DialogBackend* previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(TaskBasketTest, ConfirmAddsTheRowToAllThreeListsAndTakesTheCopy) {
+    confirmThree();
+    EXPECT_EQ(rows(*w->lvEdit), (QStringList{"Rotate", "Canvas", "Orientation"}));
+    EXPECT_EQ(rows(*w->lvEditPreview), rows(*w->lvEdit));
+    EXPECT_EQ(batchKeys(), (QStringList{"rotate", "canvas", "flip"}));
+    EXPECT_EQ(w->lvEditBatch.row(0).SubItems[2], "90");
+    EXPECT_EQ(shown().size(), QSize(58, 108));
+    EXPECT_EQ(decoded(ConfirmedImageData), independentReplay());
+    EXPECT_EQ(shown(), independentReplay());
+    EXPECT_EQ(CurrentTask.TaskID, 0);
+    EXPECT_EQ(w->cmdOK->text(), "Finish");
+    EXPECT_FALSE(w->ImageModified);
+    EXPECT_EQ(picbasket::Setup.TaskDefaults.RotateDegrees, 90);
+    EXPECT_TRUE(errors.reports().empty());
+}
+
+TEST_F(TaskBasketTest, ConfirmWithNothingChangedAddsARowWithEmptySlots) {
+    choose("Rotate");
+    // As a task whose stored options need no Preview.
+    w->TaskOptionsChanged = false;
+    w->cmdOK_Click();
+    ASSERT_EQ(w->lvEditBatch.rowCount(), 1);
+    const TaskRow& row = w->lvEditBatch.row(0);
+    EXPECT_EQ(row.Text, "2");
+    for (int k = 1; k <= TaskParamCount; ++k)
+        EXPECT_TRUE(row.SubItems[size_t(k)].isEmpty()) << k;
+    EXPECT_EQ(shown(), rgb(original));
+}
+
+TEST_F(TaskBasketTest, RedEyeIsNeverQueuedButItsPreviewIsConfirmed) {
+    choose("RedEye");
+    QImage corrected = original;
+    corrected.setPixel(5, 5, qRgb(0, 0, 0));
+    w->ibMain->box().setImage(corrected);
+    w->cmdOK_Click();
+    EXPECT_EQ(w->lvEditBatch.rowCount(), 0);
+    EXPECT_EQ(w->lvEdit->Count(), 0);
+    EXPECT_EQ(decoded(ConfirmedImageData), rgb(corrected));
+}
+
+TEST_F(TaskBasketTest, AFailedPreviewStopsTheConfirm) {
+    choose("Resize");
+    w->txtResizeWidth->setText(QStringLiteral("40000"));
+    const QByteArray before = ConfirmedImageData;
+    w->cmdOK_Click();
+    EXPECT_EQ(w->lvEditBatch.rowCount(), 0);
+    EXPECT_EQ(ConfirmedImageData, before);
+    EXPECT_EQ(CurrentTask.TaskID, int32_t(TaskType::Resize));
+    EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST_F(TaskBasketTest, ResetBeforeAnyPreviewChangesNothing) {
+    choose("Rotate");
+    w->txtDegrees->setText(QStringLiteral("45"));
+    w->cmdReset_Click();
+    EXPECT_EQ(w->txtDegrees->text(), "45");
+    ASSERT_TRUE(w->cmdApply_Click());
+    w->cmdReset->click();
+    EXPECT_EQ(shown(), rgb(original));
+    EXPECT_EQ(w->txtDegrees->text(), "0");
+}
+
+TEST_F(TaskBasketTest, RemoveTakesTheRowSelectedInTheActiveList) {
+    confirmThree();
+    ASSERT_EQ(ActiveTaskList, 1);
+    // Nothing selected: nothing changes.
+    w->cmdEditPreview[3]->click();
+    EXPECT_EQ(w->lvEditBatch.rowCount(), 3);
+    // A selection in the other list does not count.
+    w->lvEdit->setSelected(1, true);
+    w->cmdEditPreview[3]->click();
+    EXPECT_EQ(w->lvEditBatch.rowCount(), 3);
+
+    w->lvEditPreview->setSelected(2, true);
+    w->cmdEditPreview[3]->click();
+    EXPECT_EQ(rows(*w->lvEdit), (QStringList{"Rotate", "Orientation"}));
+    EXPECT_EQ(rows(*w->lvEditPreview), rows(*w->lvEdit));
+    EXPECT_EQ(batchKeys(), (QStringList{"rotate", "flip"}));
+    EXPECT_EQ(w->lvEditPreview->SelectedCount(), 0);
+    EXPECT_EQ(shown(), independentReplay());
+    EXPECT_EQ(decoded(ConfirmedImageData), independentReplay());
+}
+
+TEST_F(TaskBasketTest, ClearAndOriginalImageGoBackToTheImageAsLoaded) {
+    // On an empty basket neither does anything: no question, preview untouched.
+    choose("Rotate");
+    w->txtDegrees->setText(QStringLiteral("30"));
+    ASSERT_TRUE(w->cmdApply_Click());
+    const QImage previewed = shown();
+    w->cmdEditPreview[0]->click();
+    w->cmdOriginalImage_Click();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(shown(), previewed);
+    w->cmdReset_Click();
+
+    confirmThree();
+    messages.answerNext(mb::No);
+    w->cmdOriginalImage_Click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(w->lvEditBatch.rowCount(), 3);
+    messages.answerNext(mb::Yes);
+    w->cmdOriginalImage_Click();
+    EXPECT_EQ(w->lvEditBatch.rowCount(), 0);
+    EXPECT_EQ(w->lvEdit->Count(), 0);
+    EXPECT_EQ(w->lvEditPreview->Count(), 0);
+    EXPECT_EQ(shown(), rgb(original));
+    EXPECT_EQ(ConfirmedImageData, OriginalImageData);
+}
+
+// A row click shows the basket up to that row; the next Preview and Confirm start
+// from the confirmed image, so the copy stays the whole basket applied.
+TEST_F(TaskBasketTest, RowClickThenPreviewStartsFromTheConfirmedImage) {
+    confirmThree();
+    const QByteArray confirmed = ConfirmedImageData;
+    w->lvEditPreview->setSelected(1, true);
+    w->lvEditPreview_ItemClick(1);
+    EXPECT_EQ(shown().size(), QSize(50, 100));
+    EXPECT_EQ(ConfirmedImageData, confirmed);
+
+    // Choosing another task in between does not make the partial image the base.
+    choose("Invert");
+    ASSERT_TRUE(w->cmdApply_Click());
+    w->cmdOK_Click();
+    ASSERT_EQ(w->lvEditBatch.rowCount(), 4);
+    EXPECT_EQ(shown(), independentReplay());
+    EXPECT_EQ(decoded(ConfirmedImageData), independentReplay());
+
+    // A click followed by Confirm of an unchanged task.
+    w->lvEditPreview->setSelected(2, true);
+    w->lvEditPreview_ItemClick(2);
+    choose("Crop");
+    w->cmdOK_Click();
+    EXPECT_EQ(decoded(ConfirmedImageData), independentReplay());
+}
+
+TEST_F(TaskBasketTest, RowClickWithoutAnImageOrDuringAReplayDoesNothing) {
+    confirmThree();
+    // A second click arrives while the first replay lets events run.
+    int nested = 0;
+    setTaskBusyCursorHook([&](bool busy) {
+        if (busy && nested++ == 0) {
+            w->lvEditPreview_ItemClick(1);
+            w->cmdEditPreview[0]->click();
+        }
+    });
+    w->lvEditPreview->setSelected(1, true);
+    w->lvEditPreview_ItemClick(1);
+    setTaskBusyCursorHook({});
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(w->lvEditBatch.rowCount(), 3);
+    EXPECT_EQ(shown().size(), QSize(50, 100));
+
+    w->ibMain->box().setImage(QImage());
+    w->lvEditPreview_ItemClick(2);
+    EXPECT_FALSE(w->ibMain->box().HasImage());
+    EXPECT_TRUE(errors.reports().empty());
+}
+
+// Save, clear and open again: the lists come back, every row replays and the copy
+// is the whole basket applied; a second save gives the same bytes.
+TEST_F(TaskBasketTest, SavedBasketOpensAgainAsTheSamePreview) {
+    confirmThree();
+    const QImage confirmed = shown();
+    const QString file = folder.file("tasks.tbf");
+    dialogs.chooseFile(folder.file("tasks"));
+    w->cmdEditPreview[2]->click();
+    ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests()[0].title, "Save task basket");
+    const QByteArray saved = bytesOf(file);
+    ASSERT_FALSE(saved.isEmpty());
+
+    w->cmdEditPreview[0]->click();
+    EXPECT_EQ(shown(), rgb(original));
+    w->lvEditPreview->setSelected(1, true);
+    dialogs.chooseFile(file);
+    w->cmdEditBar[1]->click();
+    EXPECT_EQ(rows(*w->lvEditPreview), (QStringList{"Rotate", "Canvas", "Orientation"}));
+    EXPECT_EQ(shown(), confirmed);
+    EXPECT_EQ(decoded(ConfirmedImageData), confirmed);
+    EXPECT_EQ(w->lvEditPreview->SelectedCount(), 0);
+
+    dialogs.chooseFile(folder.file("again.tbf"));
+    w->cmdEditBar[2]->click();
+    EXPECT_EQ(bytesOf(folder.file("again.tbf")), saved);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(TaskBasketTest, FailedOpenOrSaveTellsAndKeepsTheBasket) {
+    confirmThree();
+    const QString bad = folder.file("bad.tbf");
+    QFile out(bad);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("\"2\",\"rotate\"\r\n");
+    out.close();
+    dialogs.chooseFile(bad);
+    w->cmdEditBar_Click(1);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              "Error opening task basket!\r\nPlease select a valid task basket file.");
+    EXPECT_EQ(w->lvEditBatch.rowCount(), 3);
+
+    dialogs.chooseFile(folder.file("no folder/x.tbf"));
+    w->cmdEditBar_Click(2);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, "Error saving task basket!\r\nPlease try again!");
+
+    // Cancelled dialogs and other indexes do nothing.
+    dialogs.cancelFile();
+    w->cmdEditBar_Click(1);
+    w->cmdEditBar_Click(4);
+    w->cmdEditBar_Click(-1);
+    EXPECT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(w->lvEditBatch.rowCount(), 3);
+}
+
+TEST_F(TaskBasketTest, OpeningWithoutAnImageFillsTheListsOnly) {
+    confirmThree();
+    const QString file = folder.file("t.tbf");
+    dialogs.chooseFile(file);
+    w->cmdEditBar_Click(2);
+    w->cmdEditBar_Click(0);
+    const QByteArray confirmed = ConfirmedImageData;
+    w->ibMain->box().setImage(QImage());
+    dialogs.chooseFile(file);
+    w->cmdEditBar_Click(1);
+    EXPECT_EQ(w->lvEditBatch.rowCount(), 3);
+    EXPECT_EQ(w->lvEdit->Count(), 3);
+    EXPECT_FALSE(w->ibMain->box().HasImage());
+    EXPECT_EQ(ConfirmedImageData, confirmed);
+    EXPECT_TRUE(messages.shown().empty());
+}
