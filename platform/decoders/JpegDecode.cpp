@@ -52,8 +52,9 @@ void startReading(jpeg_decompress_struct& info, ErrorManager& errors, const QByt
 }
 
 [[noreturn]] void raiseDamaged(const char* message) {
-    raiseError(err::Unexpected,
-               QStringLiteral("The image data is damaged: %1").arg(QString::fromLocal8Bit(message)));
+    raiseError(
+        err::Unexpected,
+        QStringLiteral("The image data is damaged: %1").arg(QString::fromLocal8Bit(message)));
 }
 
 void freeBuffer(void* buffer) {

@@ -17,8 +17,8 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -149,7 +149,8 @@ QImage rgb(const QImage& image) {
 
 TEST_F(JpegWarningRule, MarkerWarningsAreNoDamageOnAnyRoute) {
     if (!hasTool("djpeg") || !hasTool("opj_decompress"))
-        GTEST_SKIP() << "djpeg (libjpeg-turbo-progs) or opj_decompress (libopenjp2-tools) is missing";
+        GTEST_SKIP()
+            << "djpeg (libjpeg-turbo-progs) or opj_decompress (libopenjp2-tools) is missing";
     const struct {
         const char* name;
         QByteArray bytes;

@@ -284,7 +284,8 @@ TEST_F(HeaderFiles, ImpossiblePngHeadersGiveNoSize) {
         {"a chunk before IHDR", png(pngChunk("tEXt", "Comment\0hi") + ihdr(3, 2, 8, 2))},
         {"no IHDR at all", png({})},
         {"two IHDR", png(ihdr(3, 2, 8, 2) + ihdr(5, 5, 8, 2))},
-        {"IHDR check value wrong", [] {
+        {"IHDR check value wrong",
+         [] {
              QByteArray b = png(ihdr(3, 2, 8, 2));
              b[8 + 8 + 13] = char(b[8 + 8 + 13] ^ 1);
              return b;
@@ -389,9 +390,9 @@ TEST_F(HeaderFiles, SuiteFilesGiveTheSizeIdentifyGives) {
         ASSERT_EQ(QProcess::execute("cjpeg", options + QStringList{"-outfile", out, ppm}), 0);
         files << out;
     }
-    const QStringList damagedHeaders{"xc1n0g08", "xc9n2c08", "xcrn0g04", "xd0n2c08", "xd3n2c08",
-                                     "xd9n2c08", "xhdn0g08", "xlfn0g04", "xs1n0g01", "xs2n0g01",
-                                     "xs4n0g01", "xs7n0g01"};
+    const QStringList damagedHeaders{"xc1n0g08", "xc9n2c08", "xcrn0g04", "xd0n2c08",
+                                     "xd3n2c08", "xd9n2c08", "xhdn0g08", "xlfn0g04",
+                                     "xs1n0g01", "xs2n0g01", "xs4n0g01", "xs7n0g01"};
     for (const QString& file : files) {
         const QString base = QFileInfo(file).completeBaseName();
         clsImageHeaderInfo info;

@@ -44,10 +44,10 @@ protected:
     // djpeg's picture of the file, reduced by 1 / denominator in the DCT.
     QImage byDjpeg(const QString& path, int denominator) {
         const QString out = path + QString(".%1.pnm").arg(denominator);
-        EXPECT_EQ(QProcess::execute("djpeg", {"-dct", "int", "-scale",
-                                              QString("1/%1").arg(denominator), "-outfile", out,
-                                              path}),
-                  0);
+        EXPECT_EQ(
+            QProcess::execute("djpeg", {"-dct", "int", "-scale", QString("1/%1").arg(denominator),
+                                        "-outfile", out, path}),
+            0);
         return QImage(out);
     }
     QTemporaryDir dir;
