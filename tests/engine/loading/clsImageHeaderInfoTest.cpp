@@ -158,6 +158,8 @@ TEST_F(HeaderFiles, GifAndBmpHeaders) {
         {"OS/2 core header, 16-bit fields", os2Bmp(127, 64, 8), 127, 64, 8},
         {"OS/2 core header, widest", os2Bmp(65535, 1, 1), 65535, 1, 1},
         {"header length of no layout", bmp(640, 480, 24, 7), 0, 0, 0},
+        {"header length between layouts", bmp(640, 480, 24, 66), 0, 0, 0},
+        {"a depth no bitmap has", bmp(640, 480, 48), 0, 0, 0},
         {"no width", bmp(0, 480, 24), 0, 0, 0},
         {"no rows", bmp(640, 0, 24), 0, 0, 0},
         {"neither", QByteArray("PNG and more"), 0, 0, 0},
