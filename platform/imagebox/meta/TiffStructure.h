@@ -67,26 +67,36 @@ qint64 entryAt(const Reader& r, qint64 ifd, uint16_t tag);
 
 // Appends in a byte order. A pinned range holds bytes that must stay at their
 // offset: appends skip over it, and the bytes are put there on the way. Ranges
-// are pinned before the first append and must not overlap.
+// are pinned before the first append and must not overlap. Holes are free
+// ranges inside the bytes: a claim that fits one is written there (the
+// smallest that fits) instead of at the end.
 class Writer {
 public:
+    struct Hole {
+        qint64 at;
+        qint64 end;
+    };
     Writer(QByteArray& out, bool little) : out_(out), little_(little) {}
     void u16(uint16_t v);
     void u32(uint32_t v);
+    // Writes the bytes where the last claim put the writing position.
+    void raw(const QByteArray& bytes);
     void patch16(qint64 at, uint16_t v);
     void patch32(qint64 at, uint32_t v);
     // Pads to a word boundary free for length bytes; returns that offset.
     qint64 claim(qint64 length);
     void pin(qint64 at, const QByteArray& bytes);
+    void setHoles(std::vector<Hole> holes) { holes_ = std::move(holes); }
     // Puts the pinned bytes in place if no append has passed them yet.
     void finish();
-    qint64 pos() const { return out_.size(); }
+    qint64 pos() const { return cursor_ >= 0 ? cursor_ : out_.size(); }
     QByteArray& bytes() { return out_; }
     bool little() const { return little_; }
 
 private:
-    void put(int b) { out_.append(char(b)); }
+    void put(int b);
     void placePinned();
+    qint64 claimHole(qint64 length);
     struct Pinned {
         qint64 at;
         QByteArray bytes;
@@ -95,6 +105,8 @@ private:
     bool little_;
     std::vector<Pinned> pins_; // by offset; the first not placed yet at pinsPlaced_
     size_t pinsPlaced_ = 0;
+    std::vector<Hole> holes_;
+    qint64 cursor_ = -1; // inside a hole; -1 while appending
 };
 
 uint32_t checkedOffset(qint64 pos);
