@@ -8,6 +8,7 @@
 #include "platform/imagebox/meta/JpegSegments.h"
 #include "platform/imagebox/meta/PhotoshopResources.h"
 #include "platform/imagebox/meta/TiffMetadataPatch.h"
+#include "platform/imagebox/meta/TiffStructure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +202,19 @@ void readBlocks(const QString& path, int type, const Exiv2::ExifData& exif, Bloc
     }
 }
 
+// A structure fault told in the user's words, for the kind of file it was met in.
+[[noreturn]] void failForKind(const QString& path, const QByteArray& bytes, const QString& why) {
+    const QString name = QFileInfo(path).fileName();
+    const QString where = bytes.startsWith("\xFF\xD8")
+                              ? QStringLiteral("the EXIF data of this JPEG photo")
+                          : isTiffStructure(bytes) ? QStringLiteral("the layout of this TIFF file")
+                                                   : QStringLiteral("this file's metadata");
+    raiseError(err::Unexpected,
+               QStringLiteral("\"%1\" was left as it was: its metadata could not be changed, "
+                              "because %2 is damaged or cannot hold the change (%3).")
+                   .arg(name, where, why));
+}
+
 void replaceWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -254,6 +268,8 @@ void write(const QString& path, const Exiv2::ExifData& exif, const Exiv2::IptcDa
     QByteArray updated;
     try {
         updated = withMetadata(path, bytes, exif, writable, blocks, changes);
+    } catch (const tiffstructure::StructureFault& fault) {
+        failForKind(path, bytes, fault.description());
     } catch (const AppError&) {
         throw;
     } catch (const std::exception& e) {

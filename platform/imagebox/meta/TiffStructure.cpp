@@ -6,8 +6,10 @@
 
 namespace picbasket::tiffstructure {
 
+StructureFault::StructureFault(const QString& why) : AppError(err::Unexpected, why) {}
+
 void fail(const QString& why) {
-    raiseError(err::Unexpected, QStringLiteral("The TIFF file cannot take metadata: %1.").arg(why));
+    throw StructureFault(why);
 }
 
 int typeSize(uint16_t type) {

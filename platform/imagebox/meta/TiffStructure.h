@@ -1,4 +1,6 @@
 #pragma once
+#include "core/AppError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -15,6 +17,15 @@ inline constexpr uint16_t kInteropPointer = 40965;
 inline constexpr uint16_t kMakerNoteTag = 37500;
 inline constexpr int kMaxEntries = 4096;
 
+// What stopped a write in the TIFF structure of a file or of its EXIF: the
+// description is the reason alone ("a directory has 0 entries"), for the
+// writer to put into a sentence that names the file and its kind.
+class StructureFault : public AppError {
+public:
+    explicit StructureFault(const QString& why);
+};
+
+// Raises StructureFault.
 [[noreturn]] void fail(const QString& why);
 
 // Bytes of a type (1 for BYTE, ASCII, SBYTE, UNDEFINED, ...), 0 for an unknown type.
