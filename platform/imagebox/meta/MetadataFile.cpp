@@ -9,10 +9,10 @@
 #include "platform/imagebox/meta/PhotoshopResources.h"
 #include "platform/imagebox/meta/TiffMetadataPatch.h"
 #include "platform/imagebox/meta/TiffStructure.h"
+#include "platform/imagebox/WholeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <iterator>
 #include <memory>
 
@@ -215,11 +215,9 @@ void readBlocks(const QString& path, int type, const Exiv2::ExifData& exif, Bloc
                    .arg(name, where, why));
 }
 
+// On disk before it takes the file's name, which keeps its mode.
 void replaceWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        fail(path, file.errorString());
-    }
+    imagebox::writeWholeFile(path, bytes);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace picbasket;
 
@@ -125,7 +126,7 @@ TEST_F(SavePreviewTest, TiffCompressionsReadBackWithLibtiff) {
         {0, "None", "Bits/Sample: 8"},          {1, "PackBits", "Bits/Sample: 8"},
         {2, "CCITT Group 4", "Bits/Sample: 1"}, {3, "CCITT Group 3", "Bits/Sample: 1"},
         {4, "LZW", "Bits/Sample: 8"},           {5, "JPEG", "Bits/Sample: 8"},
-        {6, "Deflate", "Bits/Sample: 8"},
+        {6, "AdobeDeflate", "Bits/Sample: 8"},
     };
     for (const auto& r : rows) {
         formats().TIFF.Compression = r.compression;
@@ -139,6 +140,29 @@ TEST_F(SavePreviewTest, TiffCompressionsReadBackWithLibtiff) {
         const QImage back(folder.file(name));
         EXPECT_EQ(back.size(), QSize(64, 48)) << r.compression;
     }
+}
+
+// Every TIFF coding gives a new file the mode the umask gives and keeps the mode
+// of a file it replaces; Deflate is written with its current code, 8.
+TEST_F(SavePreviewTest, TiffSavesTakeTheUsersModeAndTheCurrentDeflateCode) {
+    if (!haveTool("exiftool"))
+        GTEST_SKIP() << "exiftool missing";
+    const mode_t oldMask = ::umask(022);
+    for (int16_t compression = 0; compression <= 6; ++compression) {
+        formats().TIFF.Compression = compression;
+        const QString name = QString("m%1.tif").arg(compression);
+        const QByteArray file = QFile::encodeName(folder.file(name));
+        ASSERT_TRUE(save(name)) << compression;
+        struct stat st {};
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << compression;
+        ASSERT_EQ(::chmod(file.constData(), 0664), 0);
+        ASSERT_TRUE(save(name)) << compression;
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0664u) << compression;
+    }
+    ::umask(oldMask);
+    EXPECT_EQ(run("exiftool", {"-s3", "-n", "-Compression", folder.file("m6.tif")}).trimmed(), "8");
 }
 
 // A camera photo turned by its Orientation, previewed upright and saved as TIFF
