@@ -175,14 +175,9 @@ QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv
 }
 
 // The blocks Exiv2 does not give as they were: a JPEG's segments, and the maker
-// note with its place. A TIFF is mapped, not read, since only its metadata
-// directories are looked at.
-void readBlocks(const QString& path, int type, const Exiv2::ExifData& exif, Blocks& blocks) {
-    QFile file(path);
-    if (!openRegularFile(file) || file.size() > kMaxFileBytes)
-        return;
+// note with its place.
+void readBlocks(const QByteArray& bytes, int type, const Exiv2::ExifData& exif, Blocks& blocks) {
     if (type == Exiv2::ImageType::jpeg) {
-        const QByteArray bytes = file.readAll();
         namespace js = jpegsegments;
         blocks.exif = js::contentOf(bytes, js::Kind::Exif);
         blocks.photoshop = js::contentOf(bytes, js::Kind::Photoshop);
@@ -191,14 +186,7 @@ void readBlocks(const QString& path, int type, const Exiv2::ExifData& exif, Bloc
         blocks.thumbnail = exifblock::thumbnailOf(blocks.exif);
         blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
     } else if (type == Exiv2::ImageType::tiff) {
-        uchar* mapped = file.map(0, file.size());
-        if (!mapped)
-            return;
-        const QByteArray bytes =
-            QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
         blocks.makerNote = makernote::find(bytes, makeOf(exif));
-        blocks.makerNote.bytes.detach();
-        file.unmap(mapped);
     }
 }
 
@@ -232,7 +220,15 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
     iptc.clear();
     blocks = {};
     try {
-        ImagePtr image(Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()).release());
+        // Read once, through the regular-file check: the parser sees the bytes
+        // checked, and a file that changes meanwhile cannot pull them away.
+        QFile file(path);
+        if (!openRegularFile(file) || file.size() > kMaxFileBytes)
+            return false;
+        const QByteArray bytes = file.readAll();
+        ImagePtr image(Exiv2::ImageFactory::open(
+                           reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))
+                           .release());
         if (!image || !isReadableType(image->imageType())) {
             return false;
         }
@@ -244,7 +240,7 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
         blocks.xmp = QByteArray::fromStdString(image->xmpPacket());
         if (image->iccProfileDefined())
             blocks.icc = bytesOf(*image->iccProfile());
-        readBlocks(path, image->imageType(), exif, blocks);
+        readBlocks(bytes, image->imageType(), exif, blocks);
         iptctext::keepTimesAsWritten(iptc, photoshopresources::iptcOf(blocks.photoshop));
         return true;
     } catch (const std::exception&) {
