@@ -190,6 +190,22 @@ void readBlocks(const QByteArray& bytes, int type, const Exiv2::ExifData& exif, 
     }
 }
 
+// The XMP packet as the file has it, not encoded anew from its parse; a TIFF's
+// is its XMP tag's bytes.
+QByteArray xmpAsInFile(Exiv2::Image& image) {
+    image.writeXmpFromPacket(true);
+    const QByteArray packet = QByteArray::fromStdString(image.xmpPacket());
+    if (!packet.isEmpty())
+        return packet;
+    const Exiv2::ExifData& exif = image.exifData();
+    const auto tag = exif.findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
+    if (tag == exif.end() || tag->size() == 0)
+        return {};
+    QByteArray bytes(qsizetype(tag->size()), '\0');
+    tag->copy(reinterpret_cast<Exiv2::byte*>(bytes.data()), Exiv2::invalidByteOrder);
+    return bytes;
+}
+
 // A structure fault told in the user's words, for the kind of file it was met in.
 [[noreturn]] void failForKind(const QString& path, const QByteArray& bytes, const QString& why) {
     const QString name = QFileInfo(path).fileName();
@@ -237,7 +253,7 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
         iptc = image->iptcData();
         keepOwnExif(exif, image->imageType() == Exiv2::ImageType::tiff);
         iptctext::normalise(iptc);
-        blocks.xmp = QByteArray::fromStdString(image->xmpPacket());
+        blocks.xmp = xmpAsInFile(*image);
         if (image->iccProfileDefined())
             blocks.icc = bytesOf(*image->iccProfile());
         readBlocks(bytes, image->imageType(), exif, blocks);

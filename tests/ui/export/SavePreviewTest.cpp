@@ -165,6 +165,36 @@ TEST_F(SavePreviewTest, TiffSavesTakeTheUsersModeAndTheCurrentDeflateCode) {
     EXPECT_EQ(run("exiftool", {"-s3", "-n", "-Compression", folder.file("m6.tif")}).trimmed(), "8");
 }
 
+// A JPEG saved from a TIFF's EXIF says where its chroma samples sit, and keeps
+// the XMP packet the TIFF had byte for byte.
+TEST_F(SavePreviewTest, JpegOfATiffGetsYCbCrPositioningAndKeepsItsXmp) {
+    if (!haveTool("exiftool"))
+        GTEST_SKIP() << "exiftool missing";
+    const QString source = folder.file("source.tif");
+    ASSERT_TRUE(photo().save(source, "TIFF"));
+    const QString packet = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta "
+                           "xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                           "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                           "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                           "<dc:format>image/tiff</dc:format></rdf:Description></rdf:RDF>"
+                           "</x:xmpmeta>   <?xpacket end='w'?>";
+    const QString xmpFile = folder.file("packet.xmp");
+    {
+        QFile f(xmpFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(packet.toUtf8());
+    }
+    run("exiftool", {"-overwrite_original", "-Artist=Someone", "-XMP<=" + xmpFile, source});
+    ASSERT_EQ(run("exiftool", {"-s3", "-Artist", source}).trimmed(), "Someone");
+    const QByteArray xmpBefore = run("exiftool", {"-b", "-XMP", source}).toUtf8();
+    box.LoadFromFile(source);
+    ASSERT_TRUE(save("from-tiff.jpg"));
+    const QString saved = folder.file("from-tiff.jpg");
+    EXPECT_EQ(run("exiftool", {"-s3", "-n", "-YCbCrPositioning", saved}).trimmed(), "1");
+    EXPECT_EQ(run("exiftool", {"-s3", "-Artist", saved}).trimmed(), "Someone");
+    EXPECT_EQ(run("exiftool", {"-b", "-XMP", saved}).toUtf8(), xmpBefore);
+}
+
 // A camera photo turned by its Orientation, previewed upright and saved as TIFF
 // with each coding (the box's own writer and FreeImage's): the file is upright,
 // of the upright size, and carries the photo's EXIF with Orientation 1 and its
