@@ -163,7 +163,13 @@ QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv
     const int type = Exiv2::ImageFactory::getType(
         reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
     if (type == Exiv2::ImageType::tiff) {
-        return tiffpatch::apply(bytes, exif, iptc, {blocks.makerNote, blocks.icc, blocks.xmp});
+        const readback::Inventory before = readback::inventoryOfFile(bytes);
+        const QByteArray written =
+            tiffpatch::apply(bytes, exif, iptc, {blocks.makerNote, blocks.icc, blocks.xmp});
+        readback::checkBeforeReplacing(
+            before, written,
+            tiffpatch::editedItems(before, exif, changes.iptc, bytes.startsWith("II")));
+        return written;
     }
     if (type == Exiv2::ImageType::jpeg) {
         return jpegWith(bytes, exif, iptc, blocks, changes);

@@ -254,4 +254,59 @@ QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv
     return out;
 }
 
+namespace {
+
+// The attribute group of an inventory's directory name.
+QString groupOf(const QString& directory) {
+    if (directory == "IFD0")
+        return QStringLiteral("Image");
+    if (directory == "Exif")
+        return QStringLiteral("Photo");
+    if (directory == "GPS")
+        return QStringLiteral("GPSInfo");
+    if (directory == "Interop")
+        return QStringLiteral("Iop");
+    return {};
+}
+
+QByteArray heldBytes(const Exiv2::Exifdatum& d, bool little) {
+    QByteArray bytes(qsizetype(d.size()), '\0');
+    d.copy(reinterpret_cast<Exiv2::byte*>(bytes.data()),
+           little ? Exiv2::littleEndian : Exiv2::bigEndian);
+    return bytes;
+}
+
+// Whether the attributes hold the entry of that directory and tag with exactly
+// these bytes.
+bool heldAsIs(const Exiv2::ExifData& exif, const QString& group, uint16_t tag,
+              const QByteArray& value, bool little) {
+    for (const Exiv2::Exifdatum& d : exif)
+        if (d.tag() == tag && QString::fromStdString(d.groupName()) == group &&
+            heldBytes(d, little) == value)
+            return true;
+    return false;
+}
+
+} // namespace
+
+readback::Allowance editedItems(const readback::Inventory& before, const Exiv2::ExifData& exif,
+                                bool iptcChanged, bool little) {
+    readback::Allowance allowed;
+    for (const auto& [key, value] : before.items) {
+        const QStringList parts = key.split('/');
+        if (parts.size() != 3 || parts[0] != "exif")
+            continue;
+        const QString group = groupOf(parts[1]);
+        bool ok = false;
+        const uint16_t tag = uint16_t(parts[2].section('#', 0, 0).toUInt(&ok, 16));
+        if (!group.isEmpty() && ok && !heldAsIs(exif, group, tag, value, little))
+            allowed.allow(key);
+    }
+    if (iptcChanged)
+        allowed.allowPrefix(QStringLiteral("iptc/"))
+            .allowPrefix(QStringLiteral("photoshop/0x0404"))
+            .allowPrefix(QStringLiteral("photoshop/0x0425"));
+    return allowed;
+}
+
 } // namespace picbasket::tiffpatch

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/imagebox/meta/MakerNote.h"
+#include "platform/imagebox/meta/MetadataReadBack.h"
 
 #include <QByteArray>
 #include <exiv2/exiv2.hpp>
@@ -39,5 +40,12 @@ struct Extras {
 // directory is damaged.
 QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
                  const Extras& extras = {});
+
+// What a write of the given EXIF (and, when iptcChanged, IPTC) into the TIFF
+// whose metadata before describes may change: each EXIF entry the attributes
+// no longer hold or hold with another value, and the IPTC and its Photoshop
+// resources when the IPTC was edited. Everything else must read back as it was.
+readback::Allowance editedItems(const readback::Inventory& before, const Exiv2::ExifData& exif,
+                                bool iptcChanged, bool little);
 
 } // namespace picbasket::tiffpatch
