@@ -10,8 +10,9 @@ namespace picbasket::imagebox {
 // thread, so every route can refuse such a picture by one rule.
 //
 // Reports that say nothing about the pixel data are not damage: libtiff's notes
-// while reading a directory (unknown tags, trimmed counts) and libpng's about
-// ancillary chunks.
+// while reading a directory (unknown tags, trimmed counts) and its advice that a
+// coding is deprecated, and libpng's about ancillary chunks. Missing or garbled
+// data always is.
 class DamageWatch {
 public:
     DamageWatch();
