@@ -175,8 +175,7 @@ qint64 commandPeak(const char* program, const std::vector<QByteArray>& args) {
     }
     int status = 0;
     rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return qint64(usage.ru_maxrss) * 1024;
 }
@@ -234,8 +233,7 @@ bool writeLargePage(const QString& path, bool cut) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && QByteArray(argv[1]) == "--route")
-        return childMain(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), 1,
-                         argv);
+        return childMain(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), 1, argv);
     QTemporaryDir dir;
     struct Case {
         QString name, path;

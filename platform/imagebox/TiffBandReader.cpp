@@ -47,8 +47,8 @@ struct Strile {
     uint64_t stored = 0, decoded = 0;
 };
 
-template <typename Visit> void forEachStrile(const TiffHandle& handle, const TiffPageLayout& p,
-                                             Visit visit) {
+template <typename Visit>
+void forEachStrile(const TiffHandle& handle, const TiffPageLayout& p, Visit visit) {
     TIFF* tif = handle.get();
     const bool tiled = p.tiled;
     const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
@@ -159,10 +159,9 @@ void proveTiffData(const TiffHandle& handle, const TiffPageLayout& p) {
         const uint32_t index = i++;
         if (s.decoded <= PieceBytes) {
             piece.resize(size_t(std::max<uint64_t>(s.decoded, 1)));
-            const tmsize_t got = p.tiled ? TIFFReadEncodedTile(tif, index, piece.data(),
-                                                               tmsize_t(s.decoded))
-                                         : TIFFReadEncodedStrip(tif, index, piece.data(),
-                                                                tmsize_t(s.decoded));
+            const tmsize_t got =
+                p.tiled ? TIFFReadEncodedTile(tif, index, piece.data(), tmsize_t(s.decoded))
+                        : TIFFReadEncodedStrip(tif, index, piece.data(), tmsize_t(s.decoded));
             if (got != tmsize_t(s.decoded))
                 handle.fail("The TIFF data is damaged");
         } else if (byRows) {
@@ -203,8 +202,8 @@ void TiffBandReader::prepareStrips() {
         bandRows_ = rps;
         return;
     }
-    bandRows_ = uint32_t(std::clamp<uint64_t>(PieceBytes / std::max<size_t>(rowBytes_, 1), 1,
-                                              p_.height));
+    bandRows_ =
+        uint32_t(std::clamp<uint64_t>(PieceBytes / std::max<size_t>(rowBytes_, 1), 1, p_.height));
 }
 
 void TiffBandReader::prepareTiles() {
@@ -332,8 +331,7 @@ void TiffBandReader::readTiles(uint32_t top, uint32_t rows) {
                 if (p_.planes())
                     interleave(in, out, left, across, s);
                 else
-                    copyBits(in, 0, out, size_t(left) * perPixelBits_, across,
-                             int(perPixelBits_));
+                    copyBits(in, 0, out, size_t(left) * perPixelBits_, across, int(perPixelBits_));
             }
         }
     }

@@ -138,8 +138,8 @@ void setPalette(const TiffHandle& handle, const Page& p, FIBITMAP* dib, int bits
 bool hasAssociatedAlpha(const TiffHandle& handle) {
     uint16_t count = 0;
     uint16_t* kinds = nullptr;
-    return TIFFGetField(handle.get(), TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 &&
-           kinds && kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+    return TIFFGetField(handle.get(), TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 && kinds &&
+           kinds[0] == EXTRASAMPLE_ASSOCALPHA;
 }
 
 // A colour sample multiplied by its alpha brought back to the colour itself, as

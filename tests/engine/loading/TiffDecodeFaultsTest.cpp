@@ -88,10 +88,13 @@ QImage boxPicture(const QString& path) {
     return box.Picture();
 }
 
-// The load entry on the file named ".pcx": the route that follows the content
-// (a ".tif" name goes to the GDI+ stand-in first).
-QImage loadPicPicture(const QString& path, int32_t mode = sizemode::Original, int side = -1) {
-    const QString named = path + ".pcx";
+// The load entry on the file named ".tif" (the GDI+ stand-in's route) or ".pcx"
+// (the FreeImage route, which follows the content).
+const char* const loadNames[] = {".tif", ".pcx"};
+
+QImage loadPicPicture(const QString& path, const char* name = ".tif",
+                      int32_t mode = sizemode::Original, int side = -1) {
+    const QString named = path + "-entry" + name;
     QFile::remove(named);
     QFile::copy(path, named);
     int32_t w = 0, h = 0;
@@ -112,9 +115,11 @@ void expectRefusedEverywhere(const QString& path) {
     ImageBox box;
     EXPECT_THROW(box.LoadFromFile(path), AppError);
     EXPECT_THROW(box.LoadFromMemory(ImageBox::FormatTiff, bytes), AppError);
-    for (int mode : {sizemode::Original, sizemode::Fit, sizemode::Box})
-        EXPECT_TRUE(loadPicPicture(path, mode, mode == sizemode::Original ? -1 : 48).isNull())
-            << "size mode " << mode;
+    for (const char* name : loadNames)
+        for (int mode : {sizemode::Original, sizemode::Fit, sizemode::Box})
+            EXPECT_TRUE(
+                loadPicPicture(path, name, mode, mode == sizemode::Original ? -1 : 48).isNull())
+                << name << " in size mode " << mode;
     EXPECT_THROW(splitPageThumbnail(bytes), AppError);
     const QByteArray copy = imagebox::copyTiffPage(bytes, 0);
     if (!copy.isEmpty()) {
@@ -160,7 +165,8 @@ int largestDifference(const QImage& a, const QImage& b) {
         for (int c = 0; c < x.width(); ++c) {
             const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
             for (int shift : {0, 8, 16, 24})
-                most = std::max(most, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+                most =
+                    std::max(most, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
         }
     return most;
 }
@@ -187,8 +193,8 @@ void PrintTo(const AlphaCase& c, std::ostream* os) {
 class TiffAlpha : public ::testing::TestWithParam<std::tuple<AlphaCase, uint16_t>> {};
 
 // Each pixel keeps its own alpha, and an associated alpha is divided out of the
-// colours: the box and the load entry hold the colours straight (laid on a
-// background they are never darkened twice).
+// colours: the box and the load entry's FreeImage route hold them straight, the
+// GDI+ stand-in lays them on its back colour by their alpha.
 TEST_P(TiffAlpha, EveryPixelKeepsItsColourAndAlpha) {
     const AlphaCase& c = std::get<0>(GetParam());
     const uint16_t kind = std::get<1>(GetParam());
@@ -212,39 +218,53 @@ TEST_P(TiffAlpha, EveryPixelKeepsItsColourAndAlpha) {
     const QString path = folder.file("alpha.tif");
     ASSERT_TRUE(writePage(path, page));
     const QImage box = boxPicture(path).convertToFormat(QImage::Format_ARGB32);
-    const QImage entry = loadPicPicture(path).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(box.size(), QSize(40, 10));
-    ASSERT_EQ(entry.size(), QSize(40, 10));
-    const bool grey = c.samples == 2;
-    for (uint32_t y = 0; y < page.height; ++y)
-        for (uint32_t x = 0; x < page.width; ++x) {
-            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
-            const int alpha = alphaAt(x);
-            const int r = colourAt(x, y, 0), g = colourAt(x, y, grey ? 0 : 1),
-                      b = colourAt(x, y, grey ? 0 : 2);
-            const QRgb held = box.pixel(int(x), int(y));
-            ASSERT_EQ(qAlpha(held), alpha);
-            // Dividing a rounded product by a small alpha widens the rounding.
-            const int slack = alpha == 0 ? 255 : 1 + 128 / alpha;
-            EXPECT_NEAR(qRed(held), r, slack);
-            EXPECT_NEAR(qGreen(held), g, slack);
-            EXPECT_NEAR(qBlue(held), b, slack);
-            const QRgb shown = entry.pixel(int(x), int(y));
-            ASSERT_EQ(qAlpha(shown), alpha);
-            EXPECT_NEAR(qRed(shown), r, slack);
-            EXPECT_NEAR(qGreen(shown), g, slack);
-            EXPECT_NEAR(qBlue(shown), b, slack);
-        }
+    for (const char* name : loadNames) {
+        SCOPED_TRACE(name);
+        const QImage entry = loadPicPicture(path, name).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(entry.size(), QSize(40, 10));
+        // The GDI+ stand-in gives an opaque picture, the FreeImage route keeps alpha.
+        const bool opaque = QByteArray(name) == ".tif";
+        const bool grey = c.samples == 2;
+        for (uint32_t y = 0; y < page.height; ++y)
+            for (uint32_t x = 0; x < page.width; ++x) {
+                SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+                const int alpha = alphaAt(x);
+                const int r = colourAt(x, y, 0), g = colourAt(x, y, grey ? 0 : 1),
+                          b = colourAt(x, y, grey ? 0 : 2);
+                const QRgb held = box.pixel(int(x), int(y));
+                ASSERT_EQ(qAlpha(held), alpha);
+                // Dividing a rounded product by a small alpha widens the rounding.
+                const int slack = alpha == 0 ? 255 : 1 + 128 / alpha;
+                EXPECT_NEAR(qRed(held), r, slack);
+                EXPECT_NEAR(qGreen(held), g, slack);
+                EXPECT_NEAR(qBlue(held), b, slack);
+                const QRgb shown = entry.pixel(int(x), int(y));
+                if (opaque) {
+                    // Laid on the white back colour by its alpha, never darkened twice.
+                    const auto onWhite = [alpha](int v) {
+                        return (v * alpha + 255 * (255 - alpha)) / 255.0;
+                    };
+                    EXPECT_NEAR(qRed(shown), onWhite(r), 2);
+                    EXPECT_NEAR(qGreen(shown), onWhite(g), 2);
+                    EXPECT_NEAR(qBlue(shown), onWhite(b), 2);
+                    continue;
+                }
+                ASSERT_EQ(qAlpha(shown), alpha);
+                EXPECT_NEAR(qRed(shown), r, slack);
+                EXPECT_NEAR(qGreen(shown), g, slack);
+                EXPECT_NEAR(qBlue(shown), b, slack);
+            }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, TiffAlpha,
     ::testing::Combine(
-        ::testing::Values(
-            AlphaCase{"grey8", 8, 2, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT},
-            AlphaCase{"rgb8", 8, 4, PHOTOMETRIC_RGB, SAMPLEFORMAT_UINT},
-            AlphaCase{"rgb16", 16, 4, PHOTOMETRIC_RGB, SAMPLEFORMAT_UINT},
-            AlphaCase{"rgbfloat", 32, 4, PHOTOMETRIC_RGB, SAMPLEFORMAT_IEEEFP}),
+        ::testing::Values(AlphaCase{"grey8", 8, 2, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT},
+                          AlphaCase{"rgb8", 8, 4, PHOTOMETRIC_RGB, SAMPLEFORMAT_UINT},
+                          AlphaCase{"rgb16", 16, 4, PHOTOMETRIC_RGB, SAMPLEFORMAT_UINT},
+                          AlphaCase{"rgbfloat", 32, 4, PHOTOMETRIC_RGB, SAMPLEFORMAT_IEEEFP}),
         ::testing::Values(uint16_t(EXTRASAMPLE_UNASSALPHA), uint16_t(EXTRASAMPLE_ASSOCALPHA))),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +
@@ -277,14 +297,17 @@ TEST(TiffGrey16, WhiteIsZeroIsTurnedRound) {
     const QString path = folder.file("white-is-zero.tif");
     ASSERT_TRUE(writePage(path, page));
     const QImage box = boxPicture(path);
-    const QImage entry = loadPicPicture(path).convertToFormat(QImage::Format_Grayscale8);
     ASSERT_EQ(box.format(), QImage::Format_Grayscale16);
-    for (uint32_t y = 0; y < page.height; ++y)
-        for (uint32_t x = 0; x < page.width; ++x) {
-            const int white = 65535 - int(page.sample(x, y, 0));
-            EXPECT_EQ(reinterpret_cast<const uint16_t*>(box.constScanLine(int(y)))[x], white);
-            EXPECT_NEAR(entry.constScanLine(int(y))[x], white * 255.0 / 65535, 0.51);
-        }
+    for (const char* name : loadNames) {
+        const QImage entry = loadPicPicture(path, name).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_EQ(entry.size(), box.size()) << name;
+        for (uint32_t y = 0; y < page.height; ++y)
+            for (uint32_t x = 0; x < page.width; ++x) {
+                const int white = 65535 - int(page.sample(x, y, 0));
+                EXPECT_EQ(reinterpret_cast<const uint16_t*>(box.constScanLine(int(y)))[x], white);
+                EXPECT_NEAR(entry.constScanLine(int(y))[x], white * 255.0 / 65535, 0.51) << name;
+            }
+    }
 }
 
 struct PlaneCase {
@@ -321,37 +344,42 @@ TEST_P(TiffPlanes, RgbPagesGiveTheirStoredSamples) {
     const QString path = folder.file("rgb.tif");
     ASSERT_TRUE(writePage(path, page));
     const QImage box = boxPicture(path);
-    const QImage entry = loadPicPicture(path).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(box.size(), QSize(int(c.width), int(c.height)));
-    ASSERT_EQ(entry.size(), box.size());
     const QImage wide = box.convertToFormat(QImage::Format_RGBX64);
-    int wrongBox = 0, wrongEntry = 0;
+    const QImage entries[] = {loadPicPicture(path, ".tif").convertToFormat(QImage::Format_RGB888),
+                              loadPicPicture(path, ".pcx").convertToFormat(QImage::Format_RGB888)};
+    ASSERT_EQ(entries[0].size(), box.size());
+    ASSERT_EQ(entries[1].size(), box.size());
+    int wrongBox = 0, wrongEntry[2] = {0, 0};
     for (uint32_t y = 0; y < c.height; ++y) {
         const auto* held = reinterpret_cast<const uint16_t*>(wide.constScanLine(int(y)));
-        const uint8_t* shown = entry.constScanLine(int(y));
         for (uint32_t x = 0; x < c.width; ++x)
             for (int s = 0; s < 3; ++s) {
                 const double v = page.sample(x, y, s);
                 const double v16 = c.bits == 16 ? v : v * 257;
                 wrongBox += held[x * 4 + uint32_t(s)] != uint16_t(v16);
-                wrongEntry += std::abs(shown[x * 3 + uint32_t(s)] - v16 * 255 / 65535) > 0.51;
+                for (int e = 0; e < 2; ++e)
+                    wrongEntry[e] +=
+                        std::abs(entries[e].constScanLine(int(y))[x * 3 + uint32_t(s)] -
+                                 v16 * 255 / 65535) > 0.51;
             }
     }
     EXPECT_EQ(wrongBox, 0);
-    EXPECT_EQ(wrongEntry, 0);
+    EXPECT_EQ(wrongEntry[0], 0) << "named .tif";
+    EXPECT_EQ(wrongEntry[1], 0) << "named .pcx";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, TiffPlanes,
-    ::testing::Values(
-        PlaneCase{"rgb16_planar", 37, 23, 5, 16, PLANARCONFIG_SEPARATE, COMPRESSION_NONE},
-        PlaneCase{"rgb16_planar_lzw_one_strip", 37, 23, 23, 16, PLANARCONFIG_SEPARATE,
-                  COMPRESSION_LZW},
-        PlaneCase{"rgb16_planar_large_strips", 1500, 1500, 1500, 16, PLANARCONFIG_SEPARATE,
-                  COMPRESSION_ADOBE_DEFLATE},
-        PlaneCase{"rgb8_large_strip", 1500, 1000, 1000, 8, PLANARCONFIG_CONTIG,
-                  COMPRESSION_LZW}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffPlanes,
+                         ::testing::Values(PlaneCase{"rgb16_planar", 37, 23, 5, 16,
+                                                     PLANARCONFIG_SEPARATE, COMPRESSION_NONE},
+                                           PlaneCase{"rgb16_planar_lzw_one_strip", 37, 23, 23, 16,
+                                                     PLANARCONFIG_SEPARATE, COMPRESSION_LZW},
+                                           PlaneCase{"rgb16_planar_large_strips", 1500, 1500, 1500,
+                                                     16, PLANARCONFIG_SEPARATE,
+                                                     COMPRESSION_ADOBE_DEFLATE},
+                                           PlaneCase{"rgb8_large_strip", 1500, 1000, 1000, 8,
+                                                     PLANARCONFIG_CONTIG, COMPRESSION_LZW}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A sound old-style JPEG page (libtiff warns that the coding is deprecated) is
 // shown on every route, as ImageMagick reads it; one whose entropy data is
@@ -361,9 +389,10 @@ TEST(TiffOldStyleJpeg, SoundPageLoadsAndGarbledOneIsRefused) {
     const QString path = finding(folder, "tiff-old-style-jpeg-refused.tif");
     const QImage box = boxPicture(path);
     ASSERT_EQ(box.size(), QSize(16, 12));
-    const QImage entry = loadPicPicture(path);
-    EXPECT_LE(largestDifference(entry, box), 1);
-    EXPECT_EQ(loadPicPicture(path, sizemode::Fit, 8).size(), QSize(8, 6));
+    for (const char* name : loadNames) {
+        EXPECT_LE(largestDifference(loadPicPicture(path, name), box), 1) << name;
+        EXPECT_EQ(loadPicPicture(path, name, sizemode::Fit, 8).size(), QSize(8, 6)) << name;
+    }
     // The page's JPEG stream (tiffinfo: JpegInterchangeFormat 152, length 672)
     // decoded on its own by djpeg, its chroma widened by repeating samples as
     // libtiff does.
@@ -390,7 +419,8 @@ TEST(TiffOldStyleJpeg, SoundPageLoadsAndGarbledOneIsRefused) {
     ASSERT_TRUE(writeFileBytes(damaged, garbled));
     ImageBox refusing;
     EXPECT_THROW(refusing.LoadFromFile(damaged), AppError);
-    EXPECT_TRUE(loadPicPicture(damaged).isNull());
+    for (const char* name : loadNames)
+        EXPECT_TRUE(loadPicPicture(damaged, name).isNull()) << name;
 }
 
 // Pages whose tags claim far more than their data can give are refused before
@@ -416,7 +446,9 @@ TEST(TiffClaimsCorrupt, FewBytesClaimingAHugePageAreRefusedEverywhere) {
 // Halves the StripByteCounts value of a little-endian classic TIFF's first page,
 // a single strip's count held in the entry itself.
 bool halveFirstStripByteCount(QByteArray& tiff) {
-    const auto u16 = [&](qsizetype at) { return uint32_t(uint8_t(tiff[at]) | uint8_t(tiff[at + 1]) << 8); };
+    const auto u16 = [&](qsizetype at) {
+        return uint32_t(uint8_t(tiff[at]) | uint8_t(tiff[at + 1]) << 8);
+    };
     const auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
     const qsizetype ifd = qsizetype(u32(4));
     for (uint32_t i = 0; i < u16(ifd); ++i) {
