@@ -313,12 +313,12 @@ QImage reducedTiffPage(const QByteArray& tiff, int page, int width, int height) 
     StripLayout layout;
     if (!readableByRows(in.get(), layout) || width < 1 || height < 1)
         return QImage();
-    const TiffPageLayout stored = tiffPageLayout(in);
-    checkTiffDataCanHoldPage(in, stored);
     // Not worth it for a page at most twice the picture; the size is the one
     // QImage::scaled gives with the aspect kept.
     if (layout.width <= 2u * uint32_t(width) && layout.height <= 2u * uint32_t(height))
         return QImage();
+    const TiffPageLayout stored = tiffPageLayout(in);
+    checkTiffDataCanHoldPage(in, stored);
     const QSize fitted = QSize(int(layout.width), int(layout.height))
                              .scaled(width, height, Qt::KeepAspectRatio)
                              .expandedTo(QSize(1, 1));
