@@ -4,10 +4,10 @@
 #include "platform/decoders/PictureDecoder.h"
 #include "platform/imagebox/FreeImageCodec.h"
 #include "platform/imagebox/ImageFileCheck.h"
+#include "platform/imagebox/WholeFileWriter.h"
 
 #include <FreeImage.h>
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -229,10 +229,12 @@ int32_t saveWhole(FREE_IMAGE_FORMAT format, FIBITMAP* dib, const QString& name, 
     if (saved)
         saved = FreeImage_AcquireMemory(memory, &data, &size);
     if (saved) {
-        QSaveFile file(name);
-        saved = file.open(QIODevice::WriteOnly) &&
-                file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size) &&
-                file.commit();
+        try {
+            imagebox::writeWholeFile(
+                name, QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+        } catch (const AppError&) {
+            saved = false;
+        }
     }
     FreeImage_CloseMemory(memory);
     return saved ? 1 : 0;
