@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -133,6 +134,28 @@ TEST(ListViewEvents, FocusEventsIgnoreAPopUpMenu) {
         EXPECT_EQ(l.journal,
                   lost ? QStringList({"GotFocus", "LostFocus"}) : QStringList{"GotFocus"})
             << reason;
+    }
+}
+
+// A focus given to the list (its handlers give it after a click) goes to the view
+// that shows it, in either view, so the keys still reach the list without a LostFocus.
+TEST(ListViewEvents, TheFocusGivenToTheListGoesToTheShownView) {
+    JournalList l;
+    l.list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l.list));
+    for (const ListView::ViewMode mode : {ListView::lvwReport, ListView::lvwIcon}) {
+        l.list.setView(mode);
+        QWidget* shown = mode == ListView::lvwReport ? static_cast<QWidget*>(l.list.reportView())
+                                                     : static_cast<QWidget*>(l.list.iconView());
+        shown->setFocus();
+        QApplication::processEvents();
+        l.journal.clear();
+        l.list.setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), shown) << mode;
+        EXPECT_FALSE(l.journal.contains("LostFocus")) << mode;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_TRUE(l.journal.contains("KeyUp 40 0")) << mode << l.journal.join(", ").toStdString();
     }
 }
 

@@ -258,3 +258,35 @@ TEST_F(BasketTest, FilesThatCannotBeAddedAreNamedInOneMessage) {
     EXPECT_TRUE(errors.reports().empty());
     EXPECT_EQ(w.sbMain->Panel("queue")->Text(), "5 file(s) in basket");
 }
+
+// A click on a basket row leaves the keyboard with the basket: the arrows step through
+// the rows and preview each, Ctrl+A selects every row and Delete removes them, as
+// the settings' Shortcuts tab says.
+TEST_F(BasketTest, AClickedRowAnswersTheBasketKeys) {
+    frmMain& w = startListed();
+    select(w, {"a.jpg", "x.pcx"});
+    w.folderPane().addButton()->click();
+    ASSERT_EQ(basket(w), QStringList({"a", "x"}));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    QTreeView* view = w.basketPane().list()->reportView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(0, 0)).center());
+    EXPECT_EQ(w.fileListFocus().PicTiffTag, path("a.jpg"));
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys, view) << "the keyboard went to " << keys->metaObject()->className();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(w.basketPane().list()->SelectedItem(), 2);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag, path("x.pcx"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag, path("a.jpg"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w.basketPane().list()->SelectedCount(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(w.basketPane().list()->Count(), 0);
+    EXPECT_TRUE(errors.reports().empty());
+}
