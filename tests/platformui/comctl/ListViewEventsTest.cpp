@@ -207,18 +207,18 @@ TEST(ListViewEvents, DragOverAndDropNameTheSourceList) {
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile("/tmp/a.jpg")});
     for (QMimeData* data : {&rows, &files}) {
-        QDragEnterEvent enter(l.rowCentre(1), Qt::CopyAction | Qt::MoveAction, data,
-                              Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(l.rowCentre(1), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(l.viewport(), &enter);
-        QDragMoveEvent move(l.rowCentre(2), Qt::CopyAction | Qt::MoveAction, data,
-                            Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(l.rowCentre(2), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(l.viewport(), &move);
         QDropEvent drop(QPointF(l.rowCentre(3)), Qt::CopyAction | Qt::MoveAction, data,
                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(l.viewport(), &drop);
     }
-    EXPECT_EQ(seen, QStringList({"over lvFolder 1", "over lvFolder 2", "drop lvFolder 3",
-                                 "over  1", "over  2", "drop  3"}));
+    EXPECT_EQ(seen, QStringList({"over lvFolder 1", "over lvFolder 2", "drop lvFolder 3", "over  1",
+                                 "over  2", "drop  3"}));
     EXPECT_EQ(ListView::dragSourceOf(&rows), "lvFolder");
     EXPECT_EQ(ListView::dragSourceOf(&files), QString());
     EXPECT_EQ(ListView::dragSourceOf(nullptr), QString());

@@ -59,8 +59,7 @@ protected:
 
     static void select(frmMain& w, const QStringList& names) {
         for (int r = 1; r <= w.folderPane().list()->Count(); ++r)
-            w.folderPane().list()->setSelected(r,
-                                                 names.contains(w.folderPane().list()->Text(r)));
+            w.folderPane().list()->setSelected(r, names.contains(w.folderPane().list()->Text(r)));
     }
 
     static QStringList basket(const frmMain& w) {
@@ -233,8 +232,7 @@ TEST_F(BasketTest, FilesThatCannotBeAddedAreNamedInOneMessage) {
         [&] {
             return w.folderPane().currentFolder() == files &&
                    !w.folderPane().listingTimer()->isActive() &&
-                   !w.folderPane().listing()->isRunning() &&
-                   w.folderPane().list()->Count() == 5;
+                   !w.folderPane().listing()->isRunning() && w.folderPane().list()->Count() == 5;
         },
         20000))
         << w.folderPane().list()->Count();
