@@ -99,7 +99,7 @@ TEST_F(BasketTest, TheAddCommandSplitsWithoutTouchingThePreview) {
     w.previewPane().box()->box().setImage(shown);
     w.previewPane().box()->box().setTiffCompression(2);
     w.previewPane().box()->box().setColorFormat(6);
-    w.fileListFocus().PicTiffTag = path("a.jpg");
+    w.fileListFocus().setPicTiffTag(path("a.jpg"));
     select(w, {"a.jpg", "scan.tif"});
     w.folderPane().addButton()->click();
     EXPECT_EQ(basket(w), QStringList({"a", "scan1", "scan2", "scan3"}));
@@ -117,7 +117,7 @@ TEST_F(BasketTest, TheAddCommandSplitsWithoutTouchingThePreview) {
         EXPECT_EQ(page.image(), source.image()) << r;
     }
     EXPECT_EQ(w.previewPane().box()->box().image(), shown);
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, path("a.jpg"));
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), path("a.jpg"));
     EXPECT_EQ(w.sbMain->Panel("queue")->Text(), "4 file(s) in basket");
     EXPECT_EQ(w.sbMain->Panel("folder")->Text(), files);
     EXPECT_FALSE(w.folderPane().addBar()->isVisible());
@@ -271,16 +271,16 @@ TEST_F(BasketTest, AClickedRowAnswersTheBasketKeys) {
     QTreeView* view = w.basketPane().list()->reportView();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       view->visualRect(view->model()->index(0, 0)).center());
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, path("a.jpg"));
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), path("a.jpg"));
     QWidget* keys = QApplication::focusWidget();
     ASSERT_NE(keys, nullptr);
     EXPECT_EQ(keys, view) << "the keyboard went to " << keys->metaObject()->className();
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(w.basketPane().list()->SelectedItem(), 2);
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, path("x.pcx"));
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), path("x.pcx"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, path("a.jpg"));
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), path("a.jpg"));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w.basketPane().list()->SelectedCount(), 2);

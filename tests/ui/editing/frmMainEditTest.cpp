@@ -36,9 +36,8 @@ public:
     void cmdReset_Click() override { calls << QStringLiteral("Reset"); }
 };
 
-std::unique_ptr<EditView> makeRecordingEditView(PaneWindow& window, EditViewHost& host,
-                                                QWidget* dialogParent) {
-    return std::make_unique<RecordingEditView>(window, host, dialogParent);
+std::unique_ptr<EditView> makeRecordingEditView(PaneWindow& window, QWidget* dialogParent) {
+    return std::make_unique<RecordingEditView>(window, dialogParent);
 }
 
 QImage decoded(const QImage& held) {
