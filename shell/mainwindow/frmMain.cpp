@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -138,9 +139,12 @@ void frmMain::connectPanes() {
     connect(edit, &EditView::folderTreeRestoreRequested, this, &frmMain::subRestoreFolderTree);
 }
 
-// The picture lists are members, gone before the QWidget base takes the list views
-// down, so every list lets go of its pictures first.
+// The picture lists and the shared focus are members, gone before the QWidget base
+// takes the panes down: the focus leaves the window first (a list losing it then
+// would write to the shared focus), and every list lets go of its pictures.
 frmMain::~frmMain() {
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     for (ListView* list : findChildren<ListView*>()) {
         list->setIcons(nullptr);
         list->setSmallIcons(nullptr);

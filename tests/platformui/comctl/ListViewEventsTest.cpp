@@ -19,8 +19,9 @@ namespace {
 // A shown report with three rows, its events written into one journal in the order
 // they come.
 struct JournalList {
-    ListView list;
+    // The journal outlives the list, which may still lose its focus as it goes.
     QStringList journal;
+    ListView list;
 
     JournalList() {
         list.AddColumn(QStringLiteral("File Name"));
