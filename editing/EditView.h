@@ -90,9 +90,17 @@ public:
     // Puts the image as loaded back into the preview's box, when there is one.
     void subShowOriginalImage();
     bool fncIsEditView() const;
-    // The preview's pick boxes were cleared (the mouse let go on the preview): the
-    // red-eye marking ends as the colour pick does.
+    // What the preview's selection reports, joined by the window: the pick boxes were
+    // cleared (the mouse let go on the preview), so the red-eye marking ends as the
+    // colour pick does; the texts of the region's corners and of the picked location;
+    // a colour picked for the crop's background; the crop by mouse or the location
+    // pick done.
     void subPickBoxesCleared();
+    enum class SelectionText { RegionStart, RegionEnd, Location };
+    void showSelectionText(SelectionText which, const QString& text);
+    void subSelectionColourPicked(uint32_t colour);
+    enum class SelectionPick { CropByMouse, Location };
+    void subSelectionPickFinished(SelectionPick pick);
     // The option panel with the object name, nullptr for another name.
     QWidget* taskPanel(const QString& name) const;
     // Preview: applies the chosen task with the panel's options to the preview and

@@ -143,21 +143,11 @@ void EditView::buildSharedOptionControls() {
     picLocation->hide();
 }
 
-// The preview's selection drives the toggles, labels and swatch of the option panels.
+// The option panels' toggles set the preview selection's modes; the selection tells
+// which task is shown. What the selection reports back reaches the panels through the
+// window (showSelectionText, subSelectionColourPicked, subSelectionPickFinished).
 void EditView::connectEditSelection() {
-    SelectionController* s = &preview().previewSelection();
-    s->currentTask = [] { return int(CurrentTask.TaskID); };
-    connect(s, &SelectionController::applyButtonsEnabled, this,
-            [this](bool enabled) { subEnableApplyButtons(enabled); });
-    connect(s, &SelectionController::regionStartText, lblSelectRegionStart, &QLabel::setText);
-    connect(s, &SelectionController::regionEndText, lblSelectRegionEnd, &QLabel::setText);
-    connect(s, &SelectionController::locationText, lblSelectLocation, &QLabel::setText);
-    connect(s, &SelectionController::colourPicked, this,
-            [this](uint32_t colour) { picCropBackColor->setBackColor(colour); });
-    connect(s, &SelectionController::cropByMouseFinished, this,
-            [this] { chkCropMouse->setChecked(false); });
-    connect(s, &SelectionController::locationPickFinished, this,
-            [this] { chkSelectLocation->setChecked(false); });
+    preview().previewSelection().currentTask = [] { return int(CurrentTask.TaskID); };
     connect(chkCropBackColor, &QPushButton::toggled, this, [this](bool on) {
         if (on)
             preview().previewSelection().PreviewMouseMode = SelectionController::Idle;
@@ -592,6 +582,19 @@ void EditView::buildEffectPanels() {
 
 // The release of the mouse on the preview ends the red-eye marking as it ends the
 // colour pick.
+void EditView::showSelectionText(SelectionText which, const QString& text) {
+    QLabel* const labels[] = {lblSelectRegionStart, lblSelectRegionEnd, lblSelectLocation};
+    labels[int(which)]->setText(text);
+}
+
+void EditView::subSelectionColourPicked(uint32_t colour) {
+    picCropBackColor->setBackColor(colour);
+}
+
+void EditView::subSelectionPickFinished(SelectionPick pick) {
+    (pick == SelectionPick::CropByMouse ? chkCropMouse : chkSelectLocation)->setChecked(false);
+}
+
 void EditView::subPickBoxesCleared() {
     redEyeOptions->regionToggle()->setChecked(false);
     chkCropBackColor->setChecked(false);

@@ -3,6 +3,7 @@
 
 #include "browser/BasketAdder.h"
 #include "browser/PreviewPane.h"
+#include "browser/SelectionController.h"
 #include "browser/frmDummy.h"
 #include "controls/buttons/MainWindowPictures.h"
 #include "controls/common/PaneControls.h"
@@ -119,6 +120,7 @@ void frmMain::connectPanes() {
     connect(preview_, &PreviewPane::taskOptionsPicked, edit,
             [edit] { edit->setTaskOptionsChanged(true); });
     connect(preview_, &PreviewPane::pickBoxesCleared, edit, &EditView::subPickBoxesCleared);
+    connectPreviewSelection();
     connect(preview_, &PreviewPane::previewImageChanged, edit, &EditView::subEditViewImageChanged);
     connect(preview_, &PreviewPane::saveDialogRequested, this, &frmMain::subSavePreviewDialog);
     connect(preview_, &PreviewPane::greetingRequested, this, &frmMain::subShowGreetingDemo);
@@ -137,6 +139,28 @@ void frmMain::connectPanes() {
     connect(edit, &EditView::editLayoutRequested, this, &frmMain::subEnterEditLayout);
     connect(edit, &EditView::explorerLayoutRequested, this, &frmMain::subLeaveEditLayout);
     connect(edit, &EditView::folderTreeRestoreRequested, this, &frmMain::subRestoreFolderTree);
+}
+
+// The preview's selection reports to the edit view's option panels: whether Preview
+// and Confirm apply, the region's and the location's texts, a picked colour, the end
+// of a crop by mouse or a location pick.
+void frmMain::connectPreviewSelection() {
+    EditView* const edit = edit_.get();
+    const SelectionController* const s = preview_->selection();
+    using Text = EditView::SelectionText;
+    using Pick = EditView::SelectionPick;
+    connect(s, &SelectionController::applyButtonsEnabled, edit, &EditView::subEnableApplyButtons);
+    connect(s, &SelectionController::regionStartText, edit,
+            [edit](const QString& text) { edit->showSelectionText(Text::RegionStart, text); });
+    connect(s, &SelectionController::regionEndText, edit,
+            [edit](const QString& text) { edit->showSelectionText(Text::RegionEnd, text); });
+    connect(s, &SelectionController::locationText, edit,
+            [edit](const QString& text) { edit->showSelectionText(Text::Location, text); });
+    connect(s, &SelectionController::colourPicked, edit, &EditView::subSelectionColourPicked);
+    connect(s, &SelectionController::cropByMouseFinished, edit,
+            [edit] { edit->subSelectionPickFinished(Pick::CropByMouse); });
+    connect(s, &SelectionController::locationPickFinished, edit,
+            [edit] { edit->subSelectionPickFinished(Pick::Location); });
 }
 
 // The picture lists and the shared focus are members, gone before the QWidget base

@@ -136,6 +136,7 @@ private:
     // The one block that joins the panes: each pane's requests go to the pane or the
     // window member that serves them.
     void connectPanes();
+    void connectPreviewSelection();
     // The window's side of the edit view's requests (frmMain_editwiring.cpp): the
     // splitter tree changed to the edit view, keeping the folder tree's place, and
     // back, and the folder tree put back at that place.
