@@ -2,7 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/ImageLimits.h"
-#include "platform/imagebox/DecoderDamage.h"
+#include "platform/decoders/DecoderDamage.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,11 +1,11 @@
 #include "platform/imagebox/FreeImageCodec.h"
 #include "core/AppError.h"
+#include "platform/decoders/DecoderDamage.h"
 #include "platform/decoders/PictureDecoder.h"
-#include "platform/imagebox/DecoderDamage.h"
+#include "platform/decoders/TiffDecode.h"
 #include "platform/imagebox/ImageFileCheck.h"
 #include "platform/imagebox/MetadataBlocks.h"
 #include "platform/imagebox/TiffCodec.h"
-#include "platform/imagebox/TiffDecode.h"
 #include "platform/imagebox/edit/RowBands.h"
 
 #include <FreeImage.h>

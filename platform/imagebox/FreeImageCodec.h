@@ -34,7 +34,7 @@ using FreeImageDib = std::unique_ptr<FIBITMAP, FreeImageDibDeleter>;
 // FREE_IMAGE_FORMAT): the bytes are checked against the format first where a
 // structure check exists (ImageFileCheck.h), the decoder gets them without their
 // metadata blocks (MetadataBlocks.h), and JPEG is decoded with the accurate DCT.
-// TIFF is decoded by libtiff into a FreeImage bitmap (TiffDecode.h); FreeImage's
+// TIFF is decoded by libtiff into a FreeImage bitmap (platform/decoders/TiffDecode.h); FreeImage's
 // TIFF reader is never used. Damaged JPEG and TIFF data raise rather than give
 // filler.
 // `reducedSide` above 0 asks the JPEG decoder for a picture reduced in its DCT

@@ -24,7 +24,7 @@ TIFF* openTiffMemoryFile(TiffMemoryFile& file, const char* mode, bool mapped,
 // libtiff's errors collected for this handle (and a warning of an I/O error, which
 // means the data was cut short), no single allocation above 1 GiB, closed on scope
 // exit. With `Reports::AlsoGlobal` every message also goes on to libtiff's global
-// handlers, where a running DamageWatch hears it (DecoderDamage.h). A failure to
+// handlers, where a running DamageWatch hears it (platform/decoders/DecoderDamage.h). A failure to
 // open raises AppError 0x8000FFFF.
 class TiffHandle {
 public:

@@ -1,4 +1,4 @@
-#include "platform/imagebox/DecoderDamage.h"
+#include "platform/decoders/DecoderDamage.h"
 
 #include <FreeImage.h>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
-#include "platform/imagebox/TiffDecode.h"
+#include "platform/decoders/TiffDecode.h"
 
 #include "core/AppError.h"
-#include "platform/imagebox/TiffBandReader.h"
+#include "platform/decoders/TiffBandReader.h"
 #include "platform/imagebox/TiffMemoryFile.h"
 
 #include <FreeImage.h>

@@ -1,4 +1,4 @@
-#include "platform/imagebox/TiffBandReader.h"
+#include "platform/decoders/TiffBandReader.h"
 
 #include "core/AppError.h"
 #include "core/ImageLimits.h"
