@@ -3,7 +3,7 @@
 #include "core/RegularFile.h"
 #include "core/modFileSystem.h"
 #include "engine/loading/LoadRoutes.h"
-#include "platform/imagebox/ImageFileCheck.h"
+#include "platform/decoders/ImageFileCheck.h"
 
 #include <FreeImage.h>
 #include <QFile>

@@ -5,10 +5,10 @@
 #include "engine/jpeg2000/modJPEG2000.h"
 #include "engine/loading/modBitmapPro.h"
 #include "engine/loading/modFreeImage.h"
+#include "platform/decoders/ImageFileCheck.h"
+#include "platform/decoders/PnmCheck.h"
 #include "platform/gdiplus/modGDIPlus.h"
 #include "platform/imagebox/ExifOrientation.h"
-#include "platform/imagebox/ImageFileCheck.h"
-#include "platform/imagebox/PnmCheck.h"
 
 #include <FreeImage.h>
 #include <IL/il.h>

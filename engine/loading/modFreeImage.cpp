@@ -1,9 +1,9 @@
 #include "engine/loading/modFreeImage.h"
 #include "core/AppError.h"
 #include "core/RegularFile.h"
+#include "platform/decoders/ImageFileCheck.h"
 #include "platform/decoders/PictureDecoder.h"
 #include "platform/imagebox/FreeImageCodec.h"
-#include "platform/imagebox/ImageFileCheck.h"
 #include "platform/imagebox/WholeFileWriter.h"
 
 #include <FreeImage.h>

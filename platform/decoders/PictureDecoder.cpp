@@ -1,9 +1,9 @@
 #include "platform/decoders/PictureDecoder.h"
 
 #include "core/AppError.h"
+#include "platform/decoders/ImageFileCheck.h"
 #include "platform/decoders/JpegDecode.h"
 #include "platform/imagebox/FreeImageCodec.h"
-#include "platform/imagebox/ImageFileCheck.h"
 
 #include <FreeImage.h>
 #include <algorithm>

@@ -32,7 +32,7 @@ using FreeImageDib = std::unique_ptr<FIBITMAP, FreeImageDibDeleter>;
 // The one FreeImage load of the program, for the box and the load entry alike.
 // Decodes page `page` (0-based; TIFF only) of the file bytes as `fif` (a
 // FREE_IMAGE_FORMAT): the bytes are checked against the format first where a
-// structure check exists (ImageFileCheck.h), the decoder gets them without their
+// structure check exists (platform/decoders/ImageFileCheck.h), the decoder gets them without their
 // metadata blocks (MetadataBlocks.h), and JPEG is decoded with the accurate DCT.
 // TIFF is decoded by libtiff into a FreeImage bitmap (platform/decoders/TiffDecode.h); FreeImage's
 // TIFF reader is never used. Damaged JPEG and TIFF data raise rather than give

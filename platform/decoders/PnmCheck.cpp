@@ -1,4 +1,4 @@
-#include "platform/imagebox/PnmCheck.h"
+#include "platform/decoders/PnmCheck.h"
 #include "core/ImageLimits.h"
 
 #include <cctype>

@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/decoders/CheckBytes.h"
+
+#include <QByteArray>
+
+// The structure check of each format, a file each (BmpCheck.cpp, GifCheck.cpp,
+// ...); checkImageBytes (ImageFileCheck.h) picks one by the file's format. Each
+// raises through Bytes where the file claims more than it holds. TIFF's check is
+// checkTiffBytes (platform/imagebox/TiffCodec.h), the portable maps' isCompletePnm (PnmCheck.h).
+namespace picbasket::imagebox {
+
+void checkBmp(const Bytes& b);
+void checkGif(const Bytes& b);
+void checkJpeg(const Bytes& b);
+void checkPng(const Bytes& b);
+void checkPcx(const Bytes& b);
+void checkPsd(const Bytes& b);
+void checkWbmp(const Bytes& b);
+void checkTga(const Bytes& b);
+// `data` is the whole file: a PNG inside an icon is checked as a file of its own.
+void checkIco(const QByteArray& data, const Bytes& b);
+void checkSgi(const Bytes& b);
+// MNG, or with `jng` a JNG.
+void checkMng(const Bytes& b, bool jng);
+void checkWebp(const Bytes& b);
+
+} // namespace picbasket::imagebox
