@@ -201,17 +201,61 @@ QImage loadThroughDevIL(const QString& path, int32_t sizeMode, int32_t maxW, int
     return fncLoadPictureGDIPlus(temp.path(), sizeMode, maxW, maxH, backColour, true, outW, outH);
 }
 
+namespace {
+
+// One sample laid over the back colour's: value and back of 0..65535, alpha too.
+inline quint16 over(quint16 value, quint16 back, quint16 alpha) {
+    return quint16((quint32(value) * alpha + quint32(back) * (65535u - alpha) + 32767u) / 65535u);
+}
+
+// The load entry's pictures are opaque: a JPEG 2000 picture's alpha is laid on the
+// back colour at its own size as in a box, so the thumbnail shows what the full
+// picture does. Deep samples stay deep.
+QImage onBackColour(const QImage& picture, OleColor backColour) {
+    if (!picture.hasAlphaChannel())
+        return picture;
+    const bool deep = picture.depth() > 32;
+    const QImage straight = picture.convertToFormat(QImage::Format_RGBA64);
+    QImage opaque(picture.size(), deep ? QImage::Format_RGBX64 : QImage::Format_RGB888);
+    if (straight.isNull() || opaque.isNull())
+        raiseError(err::OutOfMemory);
+    const QColor colour = oleToQColor(backColour);
+    const quint16 back[3] = {quint16(colour.red() * 257), quint16(colour.green() * 257),
+                             quint16(colour.blue() * 257)};
+    // RGBX64 holds four samples a pixel (the fourth opaque), RGB888 three bytes.
+    const int step = deep ? 4 : 3;
+    for (int y = 0; y < straight.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint16*>(straight.constScanLine(y));
+        auto* deepRow = reinterpret_cast<quint16*>(opaque.scanLine(y));
+        uchar* row = opaque.scanLine(y);
+        for (int x = 0; x < straight.width(); ++x, from += 4) {
+            for (int i = 0; i < 3; ++i) {
+                const quint16 v = over(from[i], back[i], from[3]);
+                if (deep)
+                    deepRow[step * x + i] = v;
+                else
+                    row[step * x + i] = uchar((v + 128) / 257);
+            }
+            if (deep)
+                deepRow[step * x + 3] = 65535;
+        }
+    }
+    opaque.setDotsPerMeterX(picture.dotsPerMeterX());
+    opaque.setDotsPerMeterY(picture.dotsPerMeterY());
+    return opaque;
+}
+
+} // namespace
+
 QImage loadThroughJpeg2000(AxImage& control, const QString& path, const QString& extension,
                            int32_t sizeMode, int32_t maxW, int32_t maxH, OleColor backColour,
                            int32_t& outW, int32_t& outH) {
-    const QImage decoded = fncLoadJPEG2000(control, 0, path, extension);
+    const QImage decoded = onBackColour(fncLoadJPEG2000(control, 0, path, extension), backColour);
     if (decoded.isNull())
         return {};
     if (sizeMode == sizemode::Original) {
-        if (!decoded.isNull()) {
-            outW = decoded.width();
-            outH = decoded.height();
-        }
+        outW = decoded.width();
+        outH = decoded.height();
         return decoded;
     }
     TemporaryBitmap temp;

@@ -54,17 +54,25 @@ void putBigEndian32(QByteArray& bytes, qsizetype at, quint32 value) {
 } // namespace
 
 // Cutting a file anywhere, in the boxes, the main header or the tile data, is
-// reported as an invalid picture and never gives a partial image.
+// reported as an invalid picture and never gives a partial image. A file cut
+// only in its end marker has every tile-part whole: it is the whole picture.
 TEST(Jp2Corrupt, TruncatedFilesRaiseInvalidPicture) {
     QTemporaryDir dir;
     for (const char* extension : {"jp2", "jpc"}) {
         const QByteArray good = goodFile(dir.path(), extension);
-        ASSERT_EQ(loadError(dir.path(), good), 0) << extension;
+        QImage whole;
+        ASSERT_EQ(loadError(dir.path(), good, &whole), 0) << extension;
         for (qsizetype length :
              {qsizetype(0), qsizetype(1), qsizetype(11), qsizetype(20), qsizetype(60),
-              good.size() / 4, good.size() / 2, good.size() - 40, good.size() - 2, good.size() - 1})
+              good.size() / 4, good.size() / 2, good.size() - 40, good.size() - 3})
             EXPECT_EQ(loadError(dir.path(), good.left(length)), err::InvalidPicture)
                 << extension << " cut to " << length;
+        for (qsizetype length : {good.size() - 2, good.size() - 1}) {
+            QImage decoded;
+            EXPECT_EQ(loadError(dir.path(), good.left(length), &decoded), 0)
+                << extension << " cut to " << length;
+            EXPECT_EQ(decoded, whole) << extension << " cut to " << length;
+        }
     }
 }
 
@@ -234,10 +242,10 @@ TEST(Jp2Corrupt, ImageSizeIsHeldToTheOneLimitBeforeDecoding) {
         quint32 width, height, imageX, imageY;
         bool passes;
     } rows[] = {
-        {65535, 4096, 0, 0, true},      {65536, 1, 0, 0, false},     {1, 65536, 0, 0, false},
-        {65535, 4097, 0, 0, false},     {16384, 16384, 0, 0, true},  {16385, 16384, 0, 0, false},
-        {131088, 268, 0, 0, false},     {16, 525580, 0, 0, false},   {70000, 10, 5000, 0, true},
-        {70000, 10, 4464, 0, false},    {64, 48, 64, 0, false},
+        {65535, 4096, 0, 0, true},   {65536, 1, 0, 0, false},    {1, 65536, 0, 0, false},
+        {65535, 4097, 0, 0, false},  {16384, 16384, 0, 0, true}, {16385, 16384, 0, 0, false},
+        {131088, 268, 0, 0, false},  {16, 525580, 0, 0, false},  {70000, 10, 5000, 0, true},
+        {70000, 10, 4464, 0, false}, {64, 48, 64, 0, false},
     };
     for (const Row& row : rows) {
         QByteArray b = jpc;
