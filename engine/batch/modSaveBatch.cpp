@@ -14,6 +14,7 @@
 #include "engine/batch/modNamingRules.h"
 #include "engine/jpeg2000/modJPEG2000.h"
 #include "engine/loading/LoadFailure.h"
+#include "engine/loading/LoadRoutes.h"
 #include "engine/loading/modBitmapPro.h"
 #include "engine/tasks/FrameArtwork.h"
 #include "platform/imagebox/ImageBox.h"
@@ -100,12 +101,15 @@ struct Flight {
 // The loading entry reads what the image box does not. Its routes share one
 // JPEG 2000 control and DevIL's one current image, and report their failures in
 // windows, so they run here, on the window thread, before the row's job starts.
+// A JPEG 2000 file keeps its alpha and deep samples, which LoadPic would lay on white.
 void loadThroughLoadPic(BatchRowOrder& order) {
     int32_t width = 0;
     int32_t height = 0;
     order.loadedAlready = true;
-    order.picture =
-        LoadPic(order.row.Tag, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width, height);
+    order.picture = fncLoadStoredJpeg2000(order.row.Tag);
+    if (order.picture.isNull())
+        order.picture =
+            LoadPic(order.row.Tag, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width, height);
     if (order.picture.isNull())
         order.unreadable = fncLoadFailureReason(order.row.Tag);
 }

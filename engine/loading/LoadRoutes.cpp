@@ -93,7 +93,8 @@ std::optional<std::pair<QByteArray, ILenum>> checkedForDevIL(const QString& path
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (portableMap)
-        return isCompletePnm(bytes) ? std::optional(std::pair(bytes, ILenum(IL_PNM))) : std::nullopt;
+        return isCompletePnm(bytes) ? std::optional(std::pair(bytes, ILenum(IL_PNM)))
+                                    : std::nullopt;
     try {
         imagebox::checkImageBytes(bytes, FIF_SGI);
         return std::pair(bytes, ILenum(IL_SGI));
@@ -214,8 +215,8 @@ inline quint16 over(quint16 value, quint16 back, quint16 alpha) {
 }
 
 // The load entry's pictures are opaque: a JPEG 2000 picture's alpha is laid on the
-// back colour at its own size as in a box, so the thumbnail shows what the full
-// picture does. Deep samples stay deep.
+// back colour at its own size as it is when drawn into a box, so the thumbnail
+// shows what the full picture does. Deep samples stay deep.
 QImage onBackColour(const QImage& picture, OleColor backColour) {
     if (!picture.hasAlphaChannel())
         return picture;
@@ -255,19 +256,38 @@ QImage onBackColour(const QImage& picture, OleColor backColour) {
 QImage loadThroughJpeg2000(AxImage& control, const QString& path, const QString& extension,
                            int32_t sizeMode, int32_t maxW, int32_t maxH, OleColor backColour,
                            int32_t& outW, int32_t& outH) {
-    const QImage decoded = onBackColour(fncLoadJPEG2000(control, 0, path, extension), backColour);
+    const QImage decoded = fncLoadJPEG2000(control, 0, path, extension);
     if (decoded.isNull())
         return {};
-    if (sizeMode == sizemode::Original) {
+    // Drawn into the box by the scaler the GDI+ stand-in draws files with, the
+    // picture's alpha laid on the back colour as it is scaled; a bitmap file on the
+    // way would drop the alpha and show the colours under it.
+    const QImage picture = sizeMode == sizemode::Original
+                               ? onBackColour(decoded, backColour)
+                               : fncResizePicture(decoded, sizeMode, maxW, maxH, backColour);
+    if (!picture.isNull()) {
         outW = decoded.width();
         outH = decoded.height();
-        return decoded;
     }
-    TemporaryBitmap temp;
-    int32_t bmp = FIF_BMP;
-    if (fncSavePicture(decoded, temp.path(), bmp, 0) == 0)
+    return picture;
+}
+
+QImage fncLoadStoredJpeg2000(const QString& path) {
+    const QString extension = fncGetFileExtension(path).toLower();
+    if (!fncIsRegularFile(path))
         return {};
-    return fncLoadPictureGDIPlus(temp.path(), sizeMode, maxW, maxH, backColour, true, outW, outH);
+    const int32_t content = fncContentFormatOfFile(path);
+    if (chooseLoadRoute(content, extension) != LoadRoute::Jpeg2000)
+        return {};
+    AxImage& control = AxImage::instance();
+    const QString told = control.FormatFromExtension(extension) != AxImage::FormatUnknown
+                             ? extension
+                             : QStringLiteral("jp2");
+    try {
+        return fncLoadJPEG2000(control, 0, path, told);
+    } catch (const AppError&) {
+        return {};
+    }
 }
 
 } // namespace picbasket

@@ -1,7 +1,8 @@
 // The JPEG 2000 conformance streams through the routes a user reaches: the load
-// entry at full size and as a thumbnail, and the lossless batch, each held to
-// grk_decompress's picture of the stream (composited on the back colour, as the
-// load entry shows every picture, and compared at 8 bits within one level).
+// entry at full size and as a thumbnail, held to grk_decompress's picture of the
+// stream laid on the back colour (the load entry's pictures are opaque), and the
+// lossless batch, held to the picture itself, alpha included; compared at 8 bits
+// within one level.
 #include "core/Globals.h"
 #include "core/setup/modSetup.h"
 #include "engine/batch/modSaveBatch.h"
@@ -64,25 +65,36 @@ QImage onWhite(const QImage& picture) {
     return out;
 }
 
-// The first pixel where the two differ by more than one level, or empty.
-QString firstDifference(const QImage& got, const QImage& want) {
-    if (got.size() != want.size())
+// The first sample where two pictures of `channels` bytes a pixel differ by more
+// than one level, or empty.
+QString firstDifferenceOf(const QImage& a, const QImage& b, int channels) {
+    if (a.size() != b.size())
         return QStringLiteral("size %1 x %2, want %3 x %4")
-            .arg(got.width())
-            .arg(got.height())
-            .arg(want.width())
-            .arg(want.height());
-    const QImage a = onWhite(got), b = onWhite(want);
+            .arg(a.width())
+            .arg(a.height())
+            .arg(b.width())
+            .arg(b.height());
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width() * 3; ++x)
+        for (int x = 0; x < a.width() * channels; ++x)
             if (std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]) > 1)
                 return QStringLiteral("at %1,%2 channel %3: %4, want %5")
-                    .arg(x / 3)
+                    .arg(x / channels)
                     .arg(y)
-                    .arg(x % 3)
+                    .arg(x % channels)
                     .arg(a.constScanLine(y)[x])
                     .arg(b.constScanLine(y)[x]);
     return {};
+}
+
+// The load entry's picture against the reference, both on white.
+QString firstDifference(const QImage& got, const QImage& want) {
+    return firstDifferenceOf(onWhite(got), onWhite(want), 3);
+}
+
+// A picture that keeps the stream's samples against the reference, alpha included.
+QString firstSampleDifference(const QImage& got, const QImage& want) {
+    return firstDifferenceOf(got.convertToFormat(QImage::Format_RGBA8888),
+                             want.convertToFormat(QImage::Format_RGBA8888), 4);
 }
 
 class SilentBar : public ProgressIndicator {
@@ -158,15 +170,23 @@ TEST_F(Jp2ConformanceStreams, EveryRouteShowsTheReference) {
         const struct {
             const char* route;
             QImage picture;
+            bool opaque; // the load entry's pictures are; the batch keeps alpha
         } routes[] = {
-            {"full size", LoadPic(path, sizemode::Original, -1, -1, OleColor(0xFFFFFF), w, h)},
-            {"thumbnail", LoadPic(path, sizemode::Box, reference.width(), reference.height(),
-                                  OleColor(0xFFFFFF), w, h)},
-            {"lossless batch", batchOutput(path, work_.path())},
+            {"full size", LoadPic(path, sizemode::Original, -1, -1, OleColor(0xFFFFFF), w, h),
+             true},
+            {"thumbnail",
+             LoadPic(path, sizemode::Box, reference.width(), reference.height(), OleColor(0xFFFFFF),
+                     w, h),
+             true},
+            {"lossless batch", batchOutput(path, work_.path()), false},
         };
         for (const auto& r : routes) {
-            const QString difference = r.picture.isNull() ? QStringLiteral("refused")
-                                                          : firstDifference(r.picture, reference);
+            QString difference = QStringLiteral("refused");
+            if (!r.picture.isNull())
+                difference = r.opaque ? firstDifference(r.picture, reference)
+                                      : firstSampleDifference(r.picture, reference);
+            if (r.opaque && r.picture.hasAlphaChannel())
+                difference += QStringLiteral(" (not opaque)");
             if (!difference.isEmpty())
                 wrong << QStringLiteral("%1, %2: %3").arg(name, QLatin1String(r.route), difference);
         }
