@@ -322,3 +322,88 @@ TEST(Jp2Corrupt, CodestreamsLackingTilesAreRefused) {
         open += withTile(tilePart, t, n);
     EXPECT_TRUE(refusal(open + withTile(tilePart, 3, 0) + end).isEmpty());
 }
+
+// What the decoders read the check passes, on a codestream of four tiles (copies
+// of one tile-part, renumbered; the check reads no coded data): a marker without a
+// segment in the main header, tiles that hold no sample of any component left out,
+// tile-parts as many as a tile states. A tile short of the tile-parts it states,
+// or one with more, is refused; so are components holding more samples together
+// than four of the largest image.
+TEST(Jp2Corrupt, TheCheckPassesWhatTheDecodersRead) {
+    QTemporaryDir dir;
+    AxImage control;
+    control.SetBitmapHandle(patternImage(64, 48, QImage::Format_RGB888, 5));
+    control.SetCompressionRate(25);
+    const QString path = dir.path() + QStringLiteral("/whole.jpc");
+    control.SaveFile(path, AxImage::FormatCodestream);
+    QByteArray whole = readFile(path);
+    const qsizetype siz = sizOffset(whole);
+    putBigEndian32(whole, siz + 22, 32);
+    putBigEndian32(whole, siz + 26, 24);
+    const qsizetype sot = whole.indexOf(QByteArray::fromHex("ff90000a"));
+    ASSERT_GT(sot, 0);
+    QByteArray header = whole.left(sot);
+    const QByteArray tilePart = whole.mid(sot, whole.size() - 2 - sot);
+    const auto part = [&](quint16 tile, quint8 index, quint8 stated) {
+        QByteArray p = tilePart;
+        qToBigEndian(tile, p.data() + 4);
+        qToBigEndian(quint32(p.size()), p.data() + 6);
+        p[10] = char(index);
+        p[11] = char(stated);
+        return p;
+    };
+    const QByteArray end = QByteArray::fromHex("ffd9");
+    const QByteArray four = part(0, 0, 1) + part(1, 0, 1) + part(2, 0, 1) + part(3, 0, 1);
+    // Every component one sample in 255 across: tiles 1 and 3 (columns 32 to 63)
+    // hold none.
+    QByteArray sparse = header;
+    const int components = qFromBigEndian<quint16>(header.constData() + siz + 38);
+    for (int c = 0; c < components; ++c)
+        sparse[siz + 40 + 3 * c + 1] = char(255);
+    // The image grown to the limit with many components: 4 x 2^28 samples pass,
+    // more are refused.
+    const auto manyComponents = [&](int count, quint32 side) {
+        QByteArray b = header;
+        const int had = qFromBigEndian<quint16>(b.constData() + siz + 38);
+        QByteArray more;
+        for (int c = had; c < count; ++c)
+            more += QByteArray::fromHex("070101");
+        b.insert(siz + 40 + 3 * had, more);
+        qToBigEndian(quint16(38 + 3 * count), b.data() + siz + 2);
+        qToBigEndian(quint16(count), b.data() + siz + 38);
+        putBigEndian32(b, siz + 6, side);
+        putBigEndian32(b, siz + 10, side);
+        putBigEndian32(b, siz + 22, side);
+        putBigEndian32(b, siz + 26, side);
+        return b + part(0, 0, 1) + end;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* refusedFor; // empty: passes
+    } rows[] = {
+        {"four tiles", header + four + end, ""},
+        {"a marker without a segment", header + QByteArray::fromHex("ff30") + four + end, ""},
+        {"tiles without samples left out", sparse + part(0, 0, 1) + part(2, 0, 1) + end, ""},
+        {"a tile with samples left out", sparse + part(0, 0, 1) + end, "tiles are missing"},
+        {"two tile-parts as stated",
+         header + part(0, 0, 2) + part(0, 1, 2) + part(1, 0, 1) + part(2, 0, 1) + part(3, 0, 1) +
+             end,
+         ""},
+        {"one of two stated tile-parts",
+         header + part(0, 0, 2) + part(1, 0, 1) + part(2, 0, 1) + part(3, 0, 1) + end,
+         "lacks some of its tile-parts"},
+        {"two tile-parts where one is stated", header + part(0, 0, 1) + part(0, 1, 1) + four + end,
+         "more tile-parts than it states"},
+        {"four components of 16384 x 16384", manyComponents(4, 16384), ""},
+        {"five components of 16384 x 16384", manyComponents(5, 16384), "too large together"},
+        {"257 components of 1024 x 1024", manyComponents(257, 1024), ""},
+    };
+    for (const auto& row : rows)
+        if (*row.refusedFor == '\0')
+            EXPECT_TRUE(refusal(row.bytes).isEmpty())
+                << row.what << ": " << qPrintable(refusal(row.bytes));
+        else
+            EXPECT_TRUE(refusal(row.bytes).contains(QLatin1String(row.refusedFor)))
+                << row.what << ": " << qPrintable(refusal(row.bytes));
+}
