@@ -1,6 +1,7 @@
 #include "engine/batch/modSaveBatch.h"
 #include "core/AppError.h"
 #include "core/Globals.h"
+#include "core/PartFileLock.h"
 #include "core/setup/modSetup.h"
 #include "engine/batch/BatchMemoryBudget.h"
 #include "engine/batch/UnreadableRows.h"
@@ -10,12 +11,15 @@
 #include "tests/common/TestSupport.h"
 #include "tests/platform/metadata/CameraFixtures.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <csignal>
 #include <fcntl.h>
@@ -1141,6 +1145,98 @@ TEST_F(BatchConversion, PartFilesOfAKilledRunAreRemovedByTheNextRun) {
     expected << "photo.jp2";
     expected.sort();
     EXPECT_EQ(written(), expected);
+}
+
+// A part file another run holds while it writes is left alone by the clean-up;
+// one of the same form that nobody holds (a killed run's) goes.
+TEST_F(BatchConversion, APartFileALiveRunHoldsIsLeftAlone) {
+    PartFileLock live;
+    ASSERT_TRUE(live.create(out(".jp2-0badc0de.part")));
+    writeBytes(out(".jp2-0badc0de.part"), "being written");
+    ASSERT_TRUE(PartFileLock().create(out(".row2-00000001.part.jp2")));
+    addPng("photo", gradient(8, 8));
+
+    EXPECT_TRUE(run());
+    EXPECT_EQ(written(), (QStringList{".jp2-0badc0de.part", "photo.jp2"}));
+    EXPECT_EQ(readBytes(out(".jp2-0badc0de.part")), "being written");
+}
+
+namespace {
+
+// Converts every PNG of the folder PICBASKET_BATCH_CHILD_IN into the folder
+// PICBASKET_BATCH_CHILD_OUT: a second program converting into a folder beside
+// the test's. Run only by BatchTwoRuns, as a process of its own.
+TEST(DISABLED_BatchChildRun, ConvertsTheFolderItIsGiven) {
+    const QDir in(qEnvironmentVariable("PICBASKET_BATCH_CHILD_IN"));
+    typBatchSave& o = picbasket::Setup.BatchSave;
+    o = typBatchSave{};
+    o.Lossy = 0;
+    o.DestinationMode = 1;
+    o.DestinationFolder = qEnvironmentVariable("PICBASKET_BATCH_CHILD_OUT");
+    test::MessageRecorder messages;
+    test::ErrorRecorder errors;
+    BasketRows rows;
+    for (const QString& name : in.entryList({"*.png"}, QDir::Files, QDir::Name)) {
+        BasketRow row;
+        row.Text = QFileInfo(name).completeBaseName();
+        row.Tag = in.filePath(name);
+        rows.addRow(row);
+    }
+    TaskRowList tasks;
+    ImageBox box;
+    RecordingBar bar;
+    EXPECT_TRUE(fncSaveSinglePage(rows, tasks, box, bar));
+    for (const auto& report : errors.reports())
+        ADD_FAILURE() << qPrintable(report.description);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+QProcess* startChildRun(const QString& in, const QString& out, QObject* parent) {
+    auto* child = new QProcess(parent);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PICBASKET_BATCH_CHILD_IN", in);
+    environment.insert("PICBASKET_BATCH_CHILD_OUT", out);
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests",
+                  "--gtest_filter=DISABLED_BatchChildRun.ConvertsTheFolderItIsGiven"});
+    return child;
+}
+
+bool holdsAPartFile(const QString& folder) {
+    return !QDir(folder).entryList({".*.part", ".*.part.jp2"}, QDir::Files | QDir::Hidden).isEmpty();
+}
+
+} // namespace
+
+// Two programs convert into one folder at once, the second starting while the
+// first is writing its part files: both write every row.
+TEST(BatchTwoRuns, IntoOneFolderAtOnceBothWriteEveryRow) {
+    QTemporaryDir first, second, out;
+    const QStringList names{"a1", "a2", "a3", "a4", "a5", "a6"};
+    for (const QString& name : names) {
+        ASSERT_TRUE(noise(1600, 1200).save(QDir(first.path()).filePath(name + ".png")));
+        ASSERT_TRUE(noise(400, 300).save(QDir(second.path()).filePath("b" + name + ".png")));
+    }
+    QObject owner;
+    QProcess* one = startChildRun(first.path(), out.path(), &owner);
+    ASSERT_TRUE(one->waitForStarted());
+    const QDeadlineTimer deadline(60000);
+    while (!holdsAPartFile(out.path()) && !deadline.hasExpired() &&
+           one->state() == QProcess::Running)
+        QThread::msleep(2);
+    ASSERT_TRUE(holdsAPartFile(out.path())) << "the first run wrote no part file to race with";
+    QProcess* two = startChildRun(second.path(), out.path(), &owner);
+    for (QProcess* child : {one, two}) {
+        ASSERT_TRUE(child->waitForFinished(120000));
+        EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+    }
+    QStringList expected;
+    for (const QString& name : names)
+        expected << name + ".jp2" << "b" + name + ".jp2";
+    expected.sort();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 // A source whose name is only white space before its extension gets a visible
