@@ -1147,6 +1147,84 @@ TEST_F(BatchConversion, PartFilesOfAKilledRunAreRemovedByTheNextRun) {
     EXPECT_EQ(written(), expected);
 }
 
+namespace {
+
+TaskRow taskRow(TaskType type, QStringList params) {
+    TaskRow row;
+    row.Text = QString::number(int(type));
+    for (int k = 1; k <= params.size(); ++k)
+        row.SubItems[size_t(k)] = params[k - 1];
+    return row;
+}
+
+} // namespace
+
+// Tasks that cannot be applied are skipped, and the closing message says which
+// rows were converted without which task and why; the rows are still written,
+// with the tasks that could be applied.
+TEST_F(BatchConversion, TasksThatCannotBeAppliedAreNamedInTheClosingMessage) {
+    const QImage source = gradient(100, 80);
+    const QImage flipped = source.mirrored(false, true);
+    const QImage inverted = [&] {
+        QImage i = source;
+        i.invertPixels();
+        return i;
+    }();
+    const struct {
+        const char* what;
+        std::vector<TaskRow> tasks;
+        QImage result;          // what the output decodes to
+        QStringList withoutTask; // the message's lines for the row, empty for none
+    } cases[] = {
+        {"a negative size", {taskRow(TaskType::Resize, {"True", "-5", "-5"})}, source,
+         {"photo: converted without Resize: -5 x -5 is not a size"}},
+        {"a size beyond every image",
+         {taskRow(TaskType::Resize, {"True", "1000000", "1000000"})}, source,
+         {"photo: converted without Resize: 1000000 x 1000000 is larger than an image can be "
+          "(at most 32767 pixels a side and 268 megapixels)"}},
+        {"a percentage too large for this image", {taskRow(TaskType::Resize, {"False", "32767"})},
+         source,
+         {"photo: converted without Resize: 32767 % of 100 x 80 would be 32767 x 26214 pixels, "
+          "larger than an image can be (at most 32767 pixels a side and 268 megapixels)"}},
+        {"a percentage that is no number", {taskRow(TaskType::Resize, {"False", "abc"})}, source,
+         {"photo: converted without Resize: \"abc\" is not a percentage"}},
+        {"an angle past every turn, ending the run",
+         {taskRow(TaskType::Rotate, {"False", "1000000000", "0"}),
+          taskRow(TaskType::Invert, {})},
+         source,
+         {"photo: converted without Rotate: 1000000000 is not an angle from -360 to 360",
+          "photo: converted without Negative: not run after Rotate failed"}},
+        {"a sound task before a skipped one",
+         {taskRow(TaskType::Flip, {"1"}), taskRow(TaskType::Resize, {"True", "-5", "-5"})},
+         flipped, {"photo: converted without Resize: -5 x -5 is not a size"}},
+        {"sound tasks alone", {taskRow(TaskType::Invert, {})}, inverted, {}},
+    };
+    picbasket::Setup.BatchSave.ProcessTasks = 1;
+    picbasket::Setup.BatchSave.Overwrite = 1;
+    addPng("photo", source);
+    for (const auto& c : cases) {
+        tasks_.clear();
+        for (const TaskRow& row : c.tasks)
+            tasks_.addRow(row);
+        const size_t before = messages_.shown().size();
+        EXPECT_TRUE(run()) << c.what;
+        EXPECT_EQ(decode(out("photo.jp2")), c.result.convertToFormat(QImage::Format_RGB888))
+            << c.what;
+        if (c.withoutTask.isEmpty()) {
+            EXPECT_EQ(messages_.shown().size(), before) << c.what;
+            continue;
+        }
+        ASSERT_EQ(messages_.shown().size(), before + 1) << c.what;
+        const QStringList lines = messages_.shown().back().text.split("\r\n");
+        EXPECT_EQ(lines.mid(1), c.withoutTask) << c.what << "\n"
+                                               << qPrintable(lines.join("\n"));
+        EXPECT_TRUE(lines[0].startsWith(c.withoutTask.size() == 1 ? "This file was converted"
+                                                                  : "These were converted"))
+            << qPrintable(lines[0]);
+    }
+    EXPECT_TRUE(errors_.reports().empty());
+}
+
 // A part file another run holds while it writes is left alone by the clean-up;
 // one of the same form that nobody holds (a killed run's) goes.
 TEST_F(BatchConversion, APartFileALiveRunHoldsIsLeftAlone) {
