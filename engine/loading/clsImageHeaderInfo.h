@@ -15,7 +15,8 @@ class clsImageHeaderInfo {
 public:
     // Width, height and bits per pixel of a GIF or BMP (zeros for anything else);
     // dpi and the grey flag are left as they were. A file that cannot be opened
-    // raises AppError (53 missing, 70 not readable).
+    // raises AppError (53 missing, 70 not readable) saying why in plain words ("It
+    // is not a regular file.").
     void ReadGIF_BMP_Header(const QString& fileName);
     // All five values of a little-endian TIFF, a JPEG or a PNG. False when the file
     // is missing, empty or of another kind, or when its header is damaged (the
