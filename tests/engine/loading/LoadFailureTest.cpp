@@ -9,10 +9,12 @@
 
 #include "platform/jp2/AxImage.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <array>
+#include <functional>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -113,6 +115,55 @@ TEST_F(NoImageFiles, EveryReaderReturnsAtOnceOnAPipe) {
         }
     }
     EXPECT_TRUE(errors.reports().empty());
+}
+
+namespace {
+
+// Puts a named pipe in place of the file that was just looked at.
+void swapInAPipe(const QString& path) {
+    if (!path.endsWith("swapped.jpg"))
+        return;
+    const QByteArray pipe = QFile::encodeName(path + ".fifo");
+    ::unlink(pipe.constData());
+    if (::mkfifo(pipe.constData(), 0600) == 0)
+        ::rename(pipe.constData(), QFile::encodeName(path).constData());
+}
+
+} // namespace
+
+// A file swapped for a pipe between the look at its name and its open cannot
+// make a reader wait for a writer: each reader gives up at once.
+TEST_F(NoImageFiles, EveryReaderReturnsAtOnceOnAPipeSwappedInAfterTheLook) {
+    test::ErrorRecorder errors;
+    const QString swapped = path("swapped.jpg");
+    const QByteArray jpeg = [] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(8, 8, QImage::Format_RGB32).save(&buffer, "JPG");
+        return bytes;
+    }();
+    const std::function<void()> readers[] = {
+        [&] {
+            int32_t width = 0, height = 0;
+            EXPECT_TRUE(LoadPic(swapped, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width,
+                                height)
+                            .isNull());
+        },
+        [&] { EXPECT_THROW(ImageBox().LoadFromFile(swapped), AppError); },
+        [&] { EXPECT_FALSE(clsImageHeaderInfo().ReadJPEG_TIFF_PNG_Header(swapped)); },
+        [&] { EXPECT_THROW(clsImageHeaderInfo().ReadGIF_BMP_Header(swapped), AppError); },
+    };
+    const BetweenLookAndOpen previous = setBetweenLookAndOpen(swapInAPipe);
+    int n = 0;
+    for (const auto& read : readers) {
+        QFile::remove(swapped);
+        ASSERT_TRUE(test::writeFileBytes(swapped, jpeg));
+        read();
+        EXPECT_FALSE(fncIsRegularFile(swapped)) << "reader " << n << " never opened the file";
+        ++n;
+    }
+    setBetweenLookAndOpen(previous);
 }
 
 // Damage a decoder finds inside a file of sound structure is said in a plain
