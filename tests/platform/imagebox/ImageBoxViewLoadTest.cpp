@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace picbasket;
@@ -302,4 +303,43 @@ TEST(ImageBoxViewLoadCorrupt, DamagedEntropyDataIsRefused) {
     } catch (const AppError&) {
     }
     EXPECT_FALSE(viewed.HasImage());
+}
+
+namespace {
+
+// The process's resident memory.
+qint64 residentBytes() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+} // namespace
+
+// A load discarded before the load thread got to it lets go of its file's bytes
+// at once, not when the thread comes to its task: here the thread is still busy
+// with the large decodes queued before it.
+TEST(ImageBoxViewLoad, ADiscardedLoadLetsGoOfItsFileAtOnce) {
+    QTemporaryDir dir;
+    const QString large = dir.filePath("large.jpg");
+    writeFile(large, jpegOf(photoLike(3000, 2000), 95));
+    // A small photo followed by 128 MiB that the whole-file read takes in too.
+    const qint64 padding = qint64(128) << 20;
+    const QString padded = dir.filePath("padded.jpg");
+    writeFile(padded, jpegOf(photoLike(400, 300), 85) + QByteArray(padding, '\0'));
+    std::vector<std::unique_ptr<ImageBox>> busy;
+    for (int i = 0; i < 12; ++i) {
+        busy.push_back(std::make_unique<ImageBox>());
+        busy.back()->LoadFromFileForView(large, 40, 30);
+    }
+    ImageBox box;
+    box.LoadFromFileForView(padded, 40, 30);
+    ASSERT_TRUE(box.LoadPending());
+    const qint64 holding = residentBytes();
+    box.Clear();
+    EXPECT_GT(holding - residentBytes(), padding / 2) << "the discarded load still holds its file";
+    busy.clear();
+    waitForTheLoadThread(large);
 }
