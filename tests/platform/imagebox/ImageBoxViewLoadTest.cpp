@@ -15,8 +15,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <malloc.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace picbasket;
@@ -307,39 +307,44 @@ TEST(ImageBoxViewLoadCorrupt, DamagedEntropyDataIsRefused) {
 
 namespace {
 
-// The process's resident memory.
-qint64 residentBytes() {
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+// The bytes the C library has handed out and not yet been given back, in every
+// arena and in mapped blocks; unlike the resident memory it does not depend on
+// whether freed memory is returned to the system.
+qint64 allocatedBytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
 }
 
 } // namespace
 
 // A load discarded before the load thread got to it lets go of its file's bytes
-// at once, not when the thread comes to its task: here the thread is still busy
-// with the large decodes queued before it.
+// at once, not when the thread comes to its task. The thread is kept busy with
+// the decode of a large photo queued before it; a round in which it still got to
+// the load first (its decode lets go of the bytes) proves nothing and is run again.
 TEST(ImageBoxViewLoad, ADiscardedLoadLetsGoOfItsFileAtOnce) {
     QTemporaryDir dir;
     const QString large = dir.filePath("large.jpg");
-    writeFile(large, jpegOf(photoLike(3000, 2000), 95));
-    // A small photo followed by 128 MiB that the whole-file read takes in too.
-    const qint64 padding = qint64(128) << 20;
+    writeFile(large, jpegOf(photoLike(8000, 6000), 95));
+    // A small photo followed by 64 MiB that the whole-file read takes in too.
+    const qint64 padding = qint64(64) << 20;
     const QString padded = dir.filePath("padded.jpg");
     writeFile(padded, jpegOf(photoLike(400, 300), 85) + QByteArray(padding, '\0'));
-    std::vector<std::unique_ptr<ImageBox>> busy;
-    for (int i = 0; i < 12; ++i) {
-        busy.push_back(std::make_unique<ImageBox>());
-        busy.back()->LoadFromFileForView(large, 40, 30);
+    int rounds = 0;
+    for (bool seen = false; !seen && rounds < 5; ++rounds) {
+        ImageBox busy;
+        busy.LoadFromFileForView(large, 40, 30);
+        const qint64 before = allocatedBytes();
+        ImageBox box;
+        box.LoadFromFileForView(padded, 40, 30);
+        ASSERT_TRUE(box.LoadPending());
+        const qint64 holding = allocatedBytes();
+        box.Clear();
+        const qint64 after = allocatedBytes();
+        seen = holding - before > padding / 2;
+        if (seen)
+            EXPECT_GT(holding - after, padding / 2) << "the discarded load still holds its file";
+        busy.Clear();
+        waitForTheLoadThread(large);
     }
-    ImageBox box;
-    box.LoadFromFileForView(padded, 40, 30);
-    ASSERT_TRUE(box.LoadPending());
-    const qint64 holding = residentBytes();
-    box.Clear();
-    EXPECT_GT(holding - residentBytes(), padding / 2) << "the discarded load still holds its file";
-    busy.clear();
-    waitForTheLoadThread(large);
+    EXPECT_LT(rounds, 5) << "the load thread was never busy when the load was discarded";
 }
