@@ -1,3 +1,4 @@
+#include "engine/tasks/TaskProblem.h"
 #include "engine/tasks/TaskRowList.h"
 #include "engine/tasks/modTaskEngine.h"
 #include "fuzz/FuzzSupport.h"
@@ -7,7 +8,9 @@
 // The task engine on arbitrary task parameters, as a task-basket file would
 // bring them, over a small image. The first byte chooses the task number
 // (byte % 17, 0 to 16); the rest, split at each line feed, gives parameters 1
-// to 17. Property: the run never throws, and the box still holds an image.
+// to 17. Properties: the run never throws, and the box still holds an image; the
+// batch's run of the same row names each task it did not apply, and the check
+// of the task-basket reader never throws.
 namespace picbasket::fuzz {
 
 int fuzzTaskParams(const uint8_t* data, size_t size) {
@@ -28,6 +31,18 @@ int fuzzTaskParams(const uint8_t* data, size_t size) {
     box.setImage(image);
     subProcessPages(nullptr, rows, box, nullptr, true);
     fuzzCheck(box.HasImage(), "a task run left the box without an image");
+
+    ImageBox batchBox;
+    batchBox.setImage(image);
+    for (const QString& skipped : fncRunTaskRows(rows, batchBox))
+        fuzzCheck(skipped.contains(QStringLiteral(": ")) && !skipped.endsWith(QStringLiteral(": ")),
+                  "a task not applied is listed without why");
+    fuzzCheck(batchBox.HasImage(), "a batch task run left the box without an image");
+    typTask task;
+    task.TaskID = data[0] % 17;
+    for (int k = 1; k <= TaskParamCount; ++k)
+        task.Param[size_t(k)] = row.SubItems[size_t(k)];
+    fncStoredTaskProblem(task);
     return 0;
 }
 

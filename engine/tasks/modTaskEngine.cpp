@@ -349,8 +349,10 @@ private:
 // "Resize: -5 x -5 is not a size": the task and why it was not applied, in the
 // task's own terms where they tell more than the failed operation's words.
 QString skippedTask(const typTask& task, const QString& problem, const QString& words) {
-    return fncGetTaskName(task.TaskID) + QStringLiteral(": ") +
-           (problem.isEmpty() ? words : problem);
+    QString why = problem.isEmpty() ? words : problem;
+    if (why.isEmpty())
+        why = QStringLiteral("it could not be applied to this image");
+    return fncGetTaskName(task.TaskID) + QStringLiteral(": ") + why;
 }
 
 const TaskListSelection* stopList(const TaskListSelection* lvEdit,
