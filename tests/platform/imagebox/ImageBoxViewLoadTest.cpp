@@ -322,6 +322,9 @@ qint64 allocatedBytes() {
 // the decode of a large photo queued before it; a round in which it still got to
 // the load first (its decode lets go of the bytes) proves nothing and is run again.
 TEST(ImageBoxViewLoad, ADiscardedLoadLetsGoOfItsFileAtOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps no C library counts to read";
+#endif
     QTemporaryDir dir;
     const QString large = dir.filePath("large.jpg");
     writeFile(large, jpegOf(photoLike(8000, 6000), 95));
