@@ -7,10 +7,10 @@
 
 // The task engine on arbitrary task parameters, as a task-basket file would
 // bring them, over a small image. The first byte chooses the task number
-// (byte % 17, 0 to 16); the rest, split at each line feed, gives parameters 1
-// to 17. Properties: the run never throws, and the box still holds an image; the
-// batch's run of the same row names each task it did not apply, and the check
-// of the task-basket reader never throws.
+// (byte % 17, 0 to 16) and the run ((byte / 17) % 2: the window's, the batch's);
+// the rest, split at each line feed, gives parameters 1 to 17. Properties: the run
+// never throws, and the box still holds an image; the batch's run names each task
+// it did not apply with why; the check of the task-basket reader never throws.
 namespace picbasket::fuzz {
 
 int fuzzTaskParams(const uint8_t* data, size_t size) {
@@ -29,15 +29,15 @@ int fuzzTaskParams(const uint8_t* data, size_t size) {
     image.fill(Qt::darkCyan);
     ImageBox box;
     box.setImage(image);
-    subProcessPages(nullptr, rows, box, nullptr, true);
+    if ((data[0] / 17) % 2 == 0) {
+        subProcessPages(nullptr, rows, box, nullptr, true);
+    } else {
+        for (const QString& skipped : fncRunTaskRows(rows, box))
+            fuzzCheck(skipped.contains(QStringLiteral(": ")) &&
+                          !skipped.endsWith(QStringLiteral(": ")),
+                      "a task not applied is listed without why");
+    }
     fuzzCheck(box.HasImage(), "a task run left the box without an image");
-
-    ImageBox batchBox;
-    batchBox.setImage(image);
-    for (const QString& skipped : fncRunTaskRows(rows, batchBox))
-        fuzzCheck(skipped.contains(QStringLiteral(": ")) && !skipped.endsWith(QStringLiteral(": ")),
-                  "a task not applied is listed without why");
-    fuzzCheck(batchBox.HasImage(), "a batch task run left the box without an image");
     typTask task;
     task.TaskID = data[0] % 17;
     for (int k = 1; k <= TaskParamCount; ++k)
