@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsShown) {
     subOpenNamedFile(*window, photo);
     window->resize(1000, 700);
     window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fileListFocus().PicTiffTag == photo; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fileListFocus().PicTiffTag() == photo; }, 5000));
     EXPECT_EQ(window->previewPane().box()->box().image().size(), QSize(64, 40));
     EXPECT_EQ(QDir(window->folderPane().tree()->SelectedFolder()), QDir(dir.path()));
     EXPECT_TRUE(errors.reports().empty());
@@ -299,5 +299,5 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsShown) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window->sbMain->Panel("filename")->Text().contains("empty"); }, 5000))
         << qPrintable(window->sbMain->Panel("filename")->Text());
-    EXPECT_TRUE(window->fileListFocus().PicTiffTag.isEmpty());
+    EXPECT_TRUE(window->fileListFocus().PicTiffTag().isEmpty());
 }
