@@ -92,7 +92,8 @@ std::optional<std::pair<QByteArray, ILenum>> checkedForDevIL(const QString& path
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (portableMap)
-        return isCompletePnm(bytes) ? std::optional(std::pair(bytes, ILenum(IL_PNM))) : std::nullopt;
+        return isCompletePnm(bytes) ? std::optional(std::pair(bytes, ILenum(IL_PNM)))
+                                    : std::nullopt;
     try {
         imagebox::checkImageBytes(bytes, FIF_SGI);
         return std::pair(bytes, ILenum(IL_SGI));
@@ -185,24 +186,87 @@ QImage loadThroughDevIL(const QString& path, int32_t sizeMode, int32_t maxW, int
     return fncLoadPictureGDIPlus(temp.path(), sizeMode, maxW, maxH, backColour, true, outW, outH);
 }
 
+namespace {
+
+// One sample laid over the back colour's: value and back of 0..65535, alpha too.
+inline quint16 over(quint16 value, quint16 back, quint16 alpha) {
+    return quint16((quint32(value) * alpha + quint32(back) * (65535u - alpha) + 32767u) / 65535u);
+}
+
+// The load entry's pictures are opaque: a JPEG 2000 picture's alpha is laid on the
+// back colour at its own size as it is when drawn into a box, so the thumbnail
+// shows what the full picture does. Deep samples stay deep.
+QImage onBackColour(const QImage& picture, OleColor backColour) {
+    if (!picture.hasAlphaChannel())
+        return picture;
+    const bool deep = picture.depth() > 32;
+    const QImage straight = picture.convertToFormat(QImage::Format_RGBA64);
+    QImage opaque(picture.size(), deep ? QImage::Format_RGBX64 : QImage::Format_RGB888);
+    if (straight.isNull() || opaque.isNull())
+        raiseError(err::OutOfMemory);
+    const QColor colour = oleToQColor(backColour);
+    const quint16 back[3] = {quint16(colour.red() * 257), quint16(colour.green() * 257),
+                             quint16(colour.blue() * 257)};
+    // RGBX64 holds four samples a pixel (the fourth opaque), RGB888 three bytes.
+    const int step = deep ? 4 : 3;
+    for (int y = 0; y < straight.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint16*>(straight.constScanLine(y));
+        auto* deepRow = reinterpret_cast<quint16*>(opaque.scanLine(y));
+        uchar* row = opaque.scanLine(y);
+        for (int x = 0; x < straight.width(); ++x, from += 4) {
+            for (int i = 0; i < 3; ++i) {
+                const quint16 v = over(from[i], back[i], from[3]);
+                if (deep)
+                    deepRow[step * x + i] = v;
+                else
+                    row[step * x + i] = uchar((v + 128) / 257);
+            }
+            if (deep)
+                deepRow[step * x + 3] = 65535;
+        }
+    }
+    opaque.setDotsPerMeterX(picture.dotsPerMeterX());
+    opaque.setDotsPerMeterY(picture.dotsPerMeterY());
+    return opaque;
+}
+
+} // namespace
+
 QImage loadThroughJpeg2000(AxImage& control, const QString& path, const QString& extension,
                            int32_t sizeMode, int32_t maxW, int32_t maxH, OleColor backColour,
                            int32_t& outW, int32_t& outH) {
     const QImage decoded = fncLoadJPEG2000(control, 0, path, extension);
     if (decoded.isNull())
         return {};
-    if (sizeMode == sizemode::Original) {
-        if (!decoded.isNull()) {
-            outW = decoded.width();
-            outH = decoded.height();
-        }
-        return decoded;
+    // Drawn into the box by the scaler the GDI+ stand-in draws files with, the
+    // picture's alpha laid on the back colour as it is scaled; a bitmap file on the
+    // way would drop the alpha and show the colours under it.
+    const QImage picture = sizeMode == sizemode::Original
+                               ? onBackColour(decoded, backColour)
+                               : fncResizePicture(decoded, sizeMode, maxW, maxH, backColour);
+    if (!picture.isNull()) {
+        outW = decoded.width();
+        outH = decoded.height();
     }
-    TemporaryBitmap temp;
-    int32_t bmp = FIF_BMP;
-    if (fncSavePicture(decoded, temp.path(), bmp, 0) == 0)
+    return picture;
+}
+
+QImage fncLoadStoredJpeg2000(const QString& path) {
+    const QString extension = fncGetFileExtension(path).toLower();
+    if (!fncIsRegularFile(path))
         return {};
-    return fncLoadPictureGDIPlus(temp.path(), sizeMode, maxW, maxH, backColour, true, outW, outH);
+    const int32_t content = fncContentFormatOfFile(path);
+    if (chooseLoadRoute(content, extension) != LoadRoute::Jpeg2000)
+        return {};
+    AxImage& control = AxImage::instance();
+    const QString told = control.FormatFromExtension(extension) != AxImage::FormatUnknown
+                             ? extension
+                             : QStringLiteral("jp2");
+    try {
+        return fncLoadJPEG2000(control, 0, path, told);
+    } catch (const AppError&) {
+        return {};
+    }
 }
 
 } // namespace picbasket

@@ -27,8 +27,9 @@ LoadRoute chooseLoadRoute(int32_t contentFormat, const QString& extension);
 // through a descriptor of our own: a name that is no regular file is unknown.
 int32_t fncContentFormatOfFile(const QString& path);
 
-// The temporary bitmap of the DevIL and JPEG 2000 routes: "4546643.bmp" in this
-// run's private temporary folder.
+// The temporary bitmap of the DevIL route: "4546643.bmp" in this run's private
+// temporary folder. (The JPEG 2000 route draws its picture into the box directly,
+// since a bitmap file would drop its alpha.)
 QString temporaryBitmapPath();
 
 // Each route's load. outW and outH receive the image's own size when it loaded.
@@ -42,5 +43,11 @@ QImage loadThroughDevIL(const QString& path, int32_t sizeMode, int32_t maxW, int
 QImage loadThroughJpeg2000(AxImage& control, const QString& path, const QString& extension,
                            int32_t sizeMode, int32_t maxW, int32_t maxH, OleColor backColour,
                            int32_t& outW, int32_t& outH);
+
+// A file LoadPic gives to the JPEG 2000 control, as the control decoded it: alpha
+// and deep samples kept, where LoadPic lays alpha on the back colour. For the
+// lossless batch, which keeps what the file holds. An empty picture for any other
+// file and for one the control refuses (LoadPic then says why).
+QImage fncLoadStoredJpeg2000(const QString& path);
 
 } // namespace picbasket

@@ -24,11 +24,16 @@ struct Channel {
     uint16_t association = 0;
 };
 
-// Which channels make the picture: grey or R, G, B, and an optional alpha.
+// How the colour channels make RGB.
+enum class ColourModel { Grey, Rgb, Sycc, Esycc, Cmyk };
+
+// Which channels make the picture: grey, R, G, B, the YCC triple or the four inks,
+// and an optional alpha.
 struct Roles {
     std::vector<const Channel*> colour;
     const Channel* alpha = nullptr;
     bool premultiplied = false;
+    ColourModel model = ColourModel::Grey;
 };
 
 [[noreturn]] void unsupported(const QString& what) {
@@ -82,7 +87,31 @@ void orderByAssociation(std::vector<const Channel*>& colour) {
     });
 }
 
-Roles assignRoles(const std::vector<Channel>& channels) {
+// A colour profile states its colour space in bytes 16 to 19 of its header.
+bool hasCmykProfile(const grk_image& image) {
+    if (!image.meta || !image.meta->color.icc_profile_buf || image.meta->color.icc_profile_len < 20)
+        return false;
+    return std::equal(image.meta->color.icc_profile_buf + 16,
+                      image.meta->color.icc_profile_buf + 20, "CMYK");
+}
+
+bool isCmyk(const grk_image& image) {
+    return image.color_space == GRK_CLRSPC_CMYK || hasCmykProfile(image);
+}
+
+ColourModel colourModelOf(const grk_image& image, size_t colourChannels) {
+    if (colourChannels < 3)
+        return ColourModel::Grey;
+    if (colourChannels >= 4 && isCmyk(image))
+        return ColourModel::Cmyk;
+    if (image.color_space == GRK_CLRSPC_SYCC)
+        return ColourModel::Sycc;
+    if (image.color_space == GRK_CLRSPC_EYCC)
+        return ColourModel::Esycc;
+    return ColourModel::Rgb;
+}
+
+Roles assignRoles(const std::vector<Channel>& channels, const grk_image& image) {
     Roles roles;
     for (const Channel& ch : channels) {
         if (isOpacity(ch) && !roles.alpha) {
@@ -93,25 +122,38 @@ Roles assignRoles(const std::vector<Channel>& channels) {
         }
     }
     orderByAssociation(roles.colour);
-    // Without channel definitions, two channels are grey and alpha, four are RGB and alpha.
-    if (!roles.alpha && (roles.colour.size() == 2 || roles.colour.size() == 4)) {
-        roles.alpha = roles.colour.back();
-        roles.colour.pop_back();
-    }
     if (roles.colour.empty())
         unsupported(QStringLiteral("it has no colour channel"));
+    roles.model = colourModelOf(image, roles.colour.size());
+    if (roles.model == ColourModel::Cmyk) {
+        roles.colour.resize(4);
+        return roles;
+    }
+    // Without channel definitions, two channels are grey and alpha, four are RGB and
+    // alpha; of more, the first four are shown so.
+    if (!roles.alpha && (roles.colour.size() == 2 || roles.colour.size() >= 4)) {
+        const size_t kept = roles.colour.size() == 2 ? 1 : 3;
+        roles.alpha = roles.colour[kept];
+    }
     roles.colour.resize(roles.colour.size() >= 3 ? 3 : 1);
     return roles;
 }
 
-// For every output column (or row), the sample index in a channel sub-sampled by step.
+// Marks an output column (or row) before a sub-sampled channel's first sample.
+constexpr uint32_t noSample = UINT32_MAX;
+
+// For every output column (or row), the index of the channel's sample at or before
+// it on the reference grid (a channel sub-sampled by step holds one sample every
+// step positions, from its first multiple of step). Columns before the first
+// sample have none: they show the sample value 0, as the reference decoders
+// bring sub-sampled components to the image's grid.
 std::vector<uint32_t> sampleIndexes(uint32_t origin, uint32_t count, uint32_t step,
                                     uint32_t samples) {
     std::vector<uint32_t> index(count);
     const uint32_t first = (origin + step - 1) / step;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t at = (origin + i) / step;
-        index[i] = std::min(at >= first ? at - first : 0, samples - 1);
+        index[i] = at >= first ? std::min(at - first, samples - 1) : noSample;
     }
     return index;
 }
@@ -125,9 +167,11 @@ public:
           offset_(ch.isSigned ? 1 << (ch.precision - 1) : 0), max_((1 << ch.precision) - 1) {}
 
     int32_t at(uint32_t x, uint32_t y) const {
-        const int32_t v =
-            ch_.data[static_cast<size_t>(rows_[y]) * ch_.stride + columns_[x]] + offset_;
-        return std::clamp(v, 0, max_);
+        const uint32_t row = rows_[y], column = columns_[x];
+        const int32_t stored = row == noSample || column == noSample
+                                   ? 0
+                                   : ch_.data[static_cast<size_t>(row) * ch_.stride + column];
+        return std::clamp(stored + offset_, 0, max_);
     }
     int32_t max() const { return max_; }
     int precision() const { return ch_.precision; }
@@ -155,6 +199,19 @@ void syccToRgb(int32_t y, int32_t cb, int32_t cr, int32_t max, int32_t rgb[3]) {
     for (int i = 0; i < 3; ++i)
         rgb[i] =
             static_cast<int32_t>(std::clamp(std::nearbyint(out[i]), 0.0, static_cast<double>(max)));
+}
+
+// e-sYCC to RGB on values of the luma's precision, as the reference decoders
+// convert it: the chroma centred on zero, the extended-range matrix, clamped.
+void esyccToRgb(int32_t y, int32_t cb, int32_t cr, int32_t max, int32_t rgb[3]) {
+    const double half = (max + 1) / 2.0;
+    const double b = cb - half, r = cr - half;
+    const double out[3] = {y - 0.0000368 * b + 1.40199 * r,
+                           1.0003 * y - 0.344125 * b - 0.7141128 * r,
+                           0.999823 * y + 1.77204 * b - 0.000008 * r};
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = static_cast<int32_t>(
+            std::clamp(std::floor(out[i] + 0.5), 0.0, static_cast<double>(max)));
 }
 
 QImage::Format outputFormat(const Roles& roles, bool deep) {
@@ -209,28 +266,59 @@ private:
     uint32_t top_;
 };
 
-// One output pixel (R, G, B, A) scaled to 0..top; grey is repeated in R, G and B.
-std::array<uint32_t, 4> pixelAt(const std::vector<Sampler>& colour,
-                                const std::optional<Sampler>& alpha, bool sycc, uint32_t top,
-                                uint32_t x, uint32_t y) {
-    std::array<uint32_t, 4> px{0, 0, 0, top};
-    if (alpha)
-        px[3] = rescale(alpha->at(x, y), alpha->max(), top);
-    const int32_t luma = colour[0].at(x, y);
-    if (colour.size() == 1) {
-        px[0] = px[1] = px[2] = rescale(luma, colour[0].max(), top);
-        return px;
-    }
+// Colour channels as YCC on the luma's precision, converted to RGB of 0..top.
+void yccPixel(const std::vector<Sampler>& colour, ColourModel model, uint32_t top, uint32_t x,
+              uint32_t y, uint32_t* px) {
     const int32_t max = colour[0].max();
-    const auto chroma = [&](int i) {
+    const auto onLuma = [&](int i) {
         return static_cast<int32_t>(
             rescale(colour[i].at(x, y), colour[i].max(), static_cast<uint32_t>(max)));
     };
-    int32_t rgb[3] = {luma, chroma(1), chroma(2)};
-    if (sycc)
-        syccToRgb(rgb[0], rgb[1], rgb[2], max, rgb);
+    int32_t rgb[3];
+    if (model == ColourModel::Sycc)
+        syccToRgb(colour[0].at(x, y), onLuma(1), onLuma(2), max, rgb);
+    else
+        esyccToRgb(colour[0].at(x, y), onLuma(1), onLuma(2), max, rgb);
     for (int i = 0; i < 3; ++i)
         px[i] = rescale(rgb[i], max, top);
+}
+
+// C, M, Y and K inks to RGB of 0..top: each colour is its ink's complement
+// darkened by the black ink, as CMYK TIFF and JPEG pictures are shown.
+void cmykPixel(const std::vector<Sampler>& inks, uint32_t top, uint32_t x, uint32_t y,
+               uint32_t* px) {
+    const auto paper = [&](int i) {
+        return uint64_t(top - rescale(inks[i].at(x, y), inks[i].max(), top));
+    };
+    const uint64_t unblack = paper(3);
+    for (int i = 0; i < 3; ++i)
+        px[i] = static_cast<uint32_t>((paper(i) * unblack + top / 2) / top);
+}
+
+// One output pixel (R, G, B, A) scaled to 0..top; grey is repeated in R, G and B.
+// Each channel is scaled by its own precision.
+std::array<uint32_t, 4> pixelAt(const std::vector<Sampler>& colour,
+                                const std::optional<Sampler>& alpha, ColourModel model,
+                                uint32_t top, uint32_t x, uint32_t y) {
+    std::array<uint32_t, 4> px{0, 0, 0, top};
+    if (alpha)
+        px[3] = rescale(alpha->at(x, y), alpha->max(), top);
+    switch (model) {
+    case ColourModel::Grey:
+        px[0] = px[1] = px[2] = rescale(colour[0].at(x, y), colour[0].max(), top);
+        break;
+    case ColourModel::Rgb:
+        for (int i = 0; i < 3; ++i)
+            px[i] = rescale(colour[i].at(x, y), colour[i].max(), top);
+        break;
+    case ColourModel::Sycc:
+    case ColourModel::Esycc:
+        yccPixel(colour, model, top, x, y, px.data());
+        break;
+    case ColourModel::Cmyk:
+        cmykPixel(colour, top, x, y, px.data());
+        break;
+    }
     return px;
 }
 
@@ -243,8 +331,8 @@ void checkDecodable(const grk_image& image) {
         unsupported(QStringLiteral("it is too large (%1 x %2)")
                         .arg(image.x1 - image.x0)
                         .arg(image.y1 - image.y0));
-    if (image.numcomps < 1 || image.numcomps > 4 || !image.comps)
-        unsupported(QStringLiteral("it has %1 components").arg(image.numcomps));
+    if (image.numcomps < 1 || !image.comps)
+        unsupported(QStringLiteral("it has no components"));
     for (uint16_t c = 0; c < image.numcomps; ++c) {
         const grk_image_comp& comp = image.comps[c];
         if (comp.prec < 1 || comp.prec > 16)
@@ -265,7 +353,7 @@ QImage imageFromComponents(const grk_image& image) {
     for (const Channel& ch : channels)
         if (!ch.data || ch.width == 0 || ch.height == 0 || ch.precision < 1 || ch.precision > 16)
             unsupported(QStringLiteral("a component was not decoded"));
-    const Roles roles = assignRoles(channels);
+    const Roles roles = assignRoles(channels, image);
     const uint32_t width = image.x1 - image.x0, height = image.y1 - image.y0;
 
     std::vector<Sampler> samplers;
@@ -274,20 +362,19 @@ QImage imageFromComponents(const grk_image& image) {
     std::optional<Sampler> alpha;
     if (roles.alpha)
         alpha.emplace(*roles.alpha, image, width, height);
-    bool deep = false;
-    for (const Channel& ch : channels)
-        deep = deep || ch.precision > 8;
+    bool deep = roles.alpha && roles.alpha->precision > 8;
+    for (const Channel* ch : roles.colour)
+        deep = deep || ch->precision > 8;
 
     QImage out(static_cast<int>(width), static_cast<int>(height), outputFormat(roles, deep));
     if (out.isNull())
         raiseError(err::OutOfMemory,
                    QStringLiteral("Not enough memory for a %1 x %2 image").arg(width).arg(height));
     PixelWriter writer(out, deep);
-    const bool sycc = image.color_space == GRK_CLRSPC_SYCC && samplers.size() == 3;
     forRowChunks(static_cast<int>(height), [&](int first, int last) {
         for (auto y = static_cast<uint32_t>(first); y < static_cast<uint32_t>(last); ++y)
             for (uint32_t x = 0; x < width; ++x)
-                writer.put(x, y, pixelAt(samplers, alpha, sycc, writer.top(), x, y).data());
+                writer.put(x, y, pixelAt(samplers, alpha, roles.model, writer.top(), x, y).data());
     });
     return out;
 }

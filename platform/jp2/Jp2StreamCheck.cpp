@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/ImageLimits.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -34,11 +35,63 @@ uint64_t readBigEndian(const QByteArray& bytes, qsizetype at, int count) {
                    .arg(maxTiles));
 }
 
+// One component's sample spacing on the reference grid.
+struct Sampling {
+    uint64_t dx = 1, dy = 1;
+};
+
 // What the image and tile size segment announces.
 struct Tiling {
-    uint64_t tiles = 0;
+    uint64_t width = 0, height = 0, imageX = 0, imageY = 0;
+    uint64_t tileWidth = 0, tileHeight = 0, tileX = 0, tileY = 0;
+    uint64_t across = 0, down = 0, tiles = 0;
+    std::vector<Sampling> components;
     qsizetype next = 0; // the marker after the segment
 };
+
+// Every component's samples on the image's area, added up. A component sub-sampled
+// by dx x dy holds ceil(x1 / dx) - ceil(x0 / dx) columns of the area [x0, x1), and
+// as many rows.
+uint64_t samplesOfAllComponents(const Tiling& t) {
+    const auto span = [](uint64_t from, uint64_t to, uint64_t step) {
+        return (to + step - 1) / step - (from + step - 1) / step;
+    };
+    uint64_t samples = 0;
+    for (const Sampling& c : t.components)
+        samples += span(t.imageX, t.width, c.dx) * span(t.imageY, t.height, c.dy);
+    return samples;
+}
+
+void checkImageSize(const Tiling& t) {
+    if (t.imageX >= t.width || t.imageY >= t.height)
+        damaged("the image has no pixels");
+    if (!isWithinImageLimits(qint64(t.width - t.imageX), qint64(t.height - t.imageY)))
+        raiseError(err::InvalidPicture,
+                   QStringLiteral("The JPEG 2000 image cannot be shown: it is too large (%1 x %2; "
+                                  "at most %3 a side and %4 megapixels)")
+                       .arg(t.width - t.imageX)
+                       .arg(t.height - t.imageY)
+                       .arg(MaxImageSide)
+                       .arg(MaxImagePixels / (1 << 20)));
+    // The decoder keeps every component whole; more samples than four full
+    // components of the largest image would cost more than any picture shown.
+    if (samplesOfAllComponents(t) > uint64_t(maxComponentsOfLargestImage) * MaxImagePixels)
+        raiseError(err::InvalidPicture,
+                   QStringLiteral("The JPEG 2000 image cannot be shown: its %1 components are "
+                                  "too large together")
+                       .arg(t.components.size()));
+}
+
+void checkTileCount(Tiling& t) {
+    if (t.tileWidth == 0 || t.tileHeight == 0 || t.tileX >= t.width || t.tileY >= t.height)
+        damaged("the tiles cover no part of the image");
+    t.across = (t.width - t.tileX + t.tileWidth - 1) / t.tileWidth;
+    t.down = (t.height - t.tileY + t.tileHeight - 1) / t.tileHeight;
+    // Both are below 2^32: the product fits.
+    t.tiles = t.across * t.down;
+    if (t.tiles > uint64_t(maxTiles) || t.tiles * t.components.size() > uint64_t(maxTileComponents))
+        tooManyTiles(t.tiles);
+}
 
 // The image and tile size segment right after the start marker, at begin + 2.
 // The decoder sets up the image and every tile it announces before reading any,
@@ -53,55 +106,56 @@ Tiling checkTiling(const QByteArray& bytes, qsizetype begin, qsizetype end) {
     if (length < fixedPart - 2 + 3 || length > uint64_t(end - at - 2))
         damaged("the image size segment has an impossible length");
     const auto field = [&](int index) { return readBigEndian(bytes, at + 6 + 4 * index, 4); };
-    const uint64_t width = field(0), height = field(1);
-    const uint64_t imageX = field(2), imageY = field(3);
-    const uint64_t tileWidth = field(4), tileHeight = field(5);
-    const uint64_t tileX = field(6), tileY = field(7);
+    Tiling t;
+    t.width = field(0), t.height = field(1);
+    t.imageX = field(2), t.imageY = field(3);
+    t.tileWidth = field(4), t.tileHeight = field(5);
+    t.tileX = field(6), t.tileY = field(7);
     const uint64_t components = readBigEndian(bytes, at + 38, 2);
-    if (imageX >= width || imageY >= height)
-        damaged("the image has no pixels");
-    if (!isWithinImageLimits(qint64(width - imageX), qint64(height - imageY)))
-        raiseError(err::InvalidPicture,
-                   QStringLiteral("The JPEG 2000 image cannot be shown: it is too large (%1 x %2; "
-                                  "at most %3 a side and %4 megapixels)")
-                       .arg(width - imageX)
-                       .arg(height - imageY)
-                       .arg(MaxImageSide)
-                       .arg(MaxImagePixels / (1 << 20)));
-    if (tileWidth == 0 || tileHeight == 0 || tileX >= width || tileY >= height)
-        damaged("the tiles cover no part of the image");
     if (components == 0)
         damaged("the image has no components");
-    const uint64_t across = (width - tileX + tileWidth - 1) / tileWidth;
-    const uint64_t down = (height - tileY + tileHeight - 1) / tileHeight;
-    // Both are below 2^32: the product fits.
-    const uint64_t tiles = across * down;
-    if (tiles > uint64_t(maxTiles) || tiles * components > uint64_t(maxTileComponents))
-        tooManyTiles(tiles);
-    return {tiles, at + 2 + qsizetype(length)};
+    if (length < uint64_t(fixedPart - 2) + 3 * components)
+        damaged("the image size segment is shorter than its components");
+    for (uint64_t c = 0; c < components; ++c) {
+        const qsizetype entry = at + fixedPart + 3 * qsizetype(c);
+        Sampling s{readBigEndian(bytes, entry + 1, 1), readBigEndian(bytes, entry + 2, 1)};
+        if (s.dx == 0 || s.dy == 0)
+            damaged("a component has no sample spacing");
+        t.components.push_back(s);
+    }
+    checkImageSize(t);
+    checkTileCount(t);
+    t.next = at + 2 + qsizetype(length);
+    return t;
 }
 
 constexpr uint64_t startOfTile = 0xFF90;
 constexpr uint64_t endOfCodestream = 0xFFD9;
 
-// Walks the rest of the main header to the first tile-part, then from tile-part
-// to tile-part by their lengths, to the end marker at end - 2. Every announced
-// tile must have a tile-part: a codestream without some of them is cut short or
-// damaged, and the decoder would make the whole picture of the few bytes there
-// are (a 353-byte file became 133 megapixels of nothing).
-void checkTileParts(const QByteArray& bytes, const Tiling& tiling, qsizetype end) {
-    const qsizetype last = end - 2; // the end marker
-    qsizetype at = tiling.next;
+// Markers 0xFF30 to 0xFF3F stand alone, without a length; a decoder passes over them.
+bool isBareMarker(uint64_t marker) {
+    return marker >= 0xFF30 && marker <= 0xFF3F;
+}
+
+// Walks the rest of the main header to the first tile-part; returns where it is.
+// The codestream's data ends at last (its end marker, when it has one).
+qsizetype skipMainHeader(const QByteArray& bytes, qsizetype at, qsizetype last, bool marked) {
     for (;;) {
-        if (at > last)
+        if (at == last && marked)
+            damaged("the codestream holds no tile");
+        if (last - at < 2)
             damaged("the main header is cut off");
         const uint64_t marker = readBigEndian(bytes, at, 2);
         if (marker == startOfTile)
-            break;
+            return at;
         if (marker == endOfCodestream)
             damaged("the codestream holds no tile");
         if ((marker >> 8) != 0xFF)
             damaged("a header segment is misplaced");
+        if (isBareMarker(marker)) {
+            at += 2;
+            continue;
+        }
         if (last - at < 4)
             damaged("the main header is cut off");
         const uint64_t length = readBigEndian(bytes, at + 2, 2);
@@ -109,7 +163,58 @@ void checkTileParts(const QByteArray& bytes, const Tiling& tiling, qsizetype end
             damaged("a header segment runs past the codestream");
         at += 2 + qsizetype(length);
     }
-    std::vector<bool> present(size_t(tiling.tiles), false);
+}
+
+// The first sample position at or after coordinate on a grid of the given step.
+uint64_t firstSampleAt(uint64_t coordinate, uint64_t step) {
+    return (coordinate + step - 1) / step;
+}
+
+// Whether the tile holds a sample of some component. A tile that holds none may be
+// left out of the codestream.
+bool tileHoldsSamples(const Tiling& t, uint64_t tile) {
+    const uint64_t p = tile % t.across, q = tile / t.across;
+    const uint64_t x0 = std::max(t.tileX + p * t.tileWidth, t.imageX);
+    const uint64_t x1 = std::min(t.tileX + (p + 1) * t.tileWidth, t.width);
+    const uint64_t y0 = std::max(t.tileY + q * t.tileHeight, t.imageY);
+    const uint64_t y1 = std::min(t.tileY + (q + 1) * t.tileHeight, t.height);
+    for (const Sampling& c : t.components)
+        if (firstSampleAt(x0, c.dx) < firstSampleAt(x1, c.dx) &&
+            firstSampleAt(y0, c.dy) < firstSampleAt(y1, c.dy))
+            return true;
+    return false;
+}
+
+// The tile-parts each tile has and how many its tile-parts say it has (0: unsaid).
+struct TileParts {
+    std::vector<uint32_t> found;
+    std::vector<uint32_t> stated;
+};
+
+// Every tile that holds samples must have its tile-parts, all of them where a
+// tile-part states their number: a codestream without some is cut short or damaged,
+// and the decoder would make the whole picture of the few bytes there are (a
+// 353-byte file became 133 megapixels of nothing).
+void checkEveryTileIsThere(const Tiling& t, const TileParts& parts) {
+    for (uint64_t tile = 0; tile < t.tiles; ++tile)
+        if (parts.found[tile] == 0 && tileHoldsSamples(t, tile))
+            damaged("tiles are missing (the codestream is cut short)");
+    for (uint64_t tile = 0; tile < t.tiles; ++tile) {
+        if (parts.found[tile] < parts.stated[tile])
+            damaged("a tile lacks some of its tile-parts (the codestream is cut short)");
+        if (parts.stated[tile] != 0 && parts.found[tile] > parts.stated[tile])
+            damaged("a tile has more tile-parts than it states");
+    }
+}
+
+// Follows the tile-parts by their lengths from the first to last, the end of the
+// codestream's data: a stream is whole when its tile-parts are, whether its end
+// marker is there or not. Only a last tile-part of unstated length needs the end
+// marker, which is where it stops.
+void checkTileParts(const QByteArray& bytes, const Tiling& tiling, qsizetype last, bool marked) {
+    qsizetype at = skipMainHeader(bytes, tiling.next, last, marked);
+    TileParts parts{std::vector<uint32_t>(size_t(tiling.tiles), 0),
+                    std::vector<uint32_t>(size_t(tiling.tiles), 0)};
     constexpr qsizetype tilePartHeader = 12 + 2; // the tile-part's segment and its data marker
     while (at < last) {
         if (last - at < tilePartHeader || readBigEndian(bytes, at, 2) != startOfTile ||
@@ -117,28 +222,32 @@ void checkTileParts(const QByteArray& bytes, const Tiling& tiling, qsizetype end
             damaged("a tile-part is cut off or misplaced");
         const uint64_t tile = readBigEndian(bytes, at + 4, 2);
         uint64_t length = readBigEndian(bytes, at + 6, 4);
-        if (length == 0) // the last tile-part runs to the end marker
+        const auto stated = uint32_t(readBigEndian(bytes, at + 11, 1));
+        if (length == 0 && !marked)
+            damaged("the last tile-part runs to an end marker the codestream lacks (truncated)");
+        if (length == 0)
             length = uint64_t(last - at);
         if (tile >= tiling.tiles)
             damaged("a tile-part names a tile the image does not have");
         if (length < uint64_t(tilePartHeader) || length > uint64_t(last - at))
             damaged("a tile-part runs past the codestream (truncated)");
-        present[size_t(tile)] = true;
+        ++parts.found[size_t(tile)];
+        if (stated != 0)
+            parts.stated[size_t(tile)] = stated;
         at += qsizetype(length);
     }
-    for (bool has : present)
-        if (!has)
-            damaged("tiles are missing (the codestream is cut short)");
+    checkEveryTileIsThere(tiling, parts);
 }
 
 // The codestream occupies bytes [begin, end) of the file.
 void checkCodestream(const QByteArray& bytes, qsizetype begin, qsizetype end) {
     if (end - begin < 4 + 2 || std::memcmp(bytes.constData() + begin, codestreamStart, 4) != 0)
         damaged("the codestream has no valid start");
-    if (static_cast<unsigned char>(bytes[end - 2]) != 0xFF ||
-        static_cast<unsigned char>(bytes[end - 1]) != 0xD9)
-        damaged("the codestream is truncated (no end marker)");
-    checkTileParts(bytes, checkTiling(bytes, begin, end), end);
+    const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(bytes[at]); };
+    const bool marked = byte(end - 2) == 0xFF && byte(end - 1) == 0xD9;
+    // Coded data never ends in 0xFF, so a last 0xFF is the first half of the end marker.
+    const qsizetype last = marked ? end - 2 : byte(end - 1) == 0xFF ? end - 1 : end;
+    checkTileParts(bytes, checkTiling(bytes, begin, end), last, marked);
 }
 
 // Walks the top-level boxes; returns the codestream's range through begin and end.
@@ -162,9 +271,14 @@ void findCodestreamBox(const QByteArray& bytes, qsizetype& begin, qsizetype& end
         }
         if (length < header)
             damaged("a box has an impossible length");
-        if (length > size - at)
+        const bool codestream = type == 0x6A703263; // "jp2c"
+        // A last codestream box may lack the two bytes of its end marker, and is
+        // then judged by its tile-parts, as a bare codestream is.
+        const uint64_t endMarker = codestream ? 2 : 0;
+        if (length > size - at + endMarker)
             damaged("a box runs past the end of the file (truncated)");
-        if (type == 0x6A703263) { // "jp2c"
+        length = std::min(length, size - at);
+        if (codestream) {
             ++codestreams;
             begin = static_cast<qsizetype>(at + header);
             end = static_cast<qsizetype>(at + length);

@@ -14,15 +14,22 @@ StreamKind detectStreamKind(const QByteArray& bytes);
 inline constexpr int maxTiles = 16384;
 // And the most tile components (tiles times components).
 inline constexpr int maxTileComponents = 4 * maxTiles;
+// The decoder keeps every component whole: all of them together may hold as many
+// samples as this many components of the largest image (isWithinImageLimits).
+inline constexpr int maxComponentsOfLargestImage = 4;
 
 // Checks the file's structure against its real length before any decoding: every
 // JP2 box fits in the file, there is exactly one codestream box (or the file is a
 // bare codestream), the codestream starts with its start marker, its image size
 // segment fits, announces an image within the program's one limit
-// (isWithinImageLimits) and at most maxTiles tiles (maxTileComponents tile
-// components), its header segments and tile-parts follow each other to its end
-// marker, and every tile it announces has a tile-part. Throws AppError 481 naming
-// what is wrong.
+// (isWithinImageLimits), components holding at most maxComponentsOfLargestImage
+// such images of samples, and at most maxTiles tiles (maxTileComponents tile
+// components). Its header segments follow each other (markers 0xFF30 to 0xFF3F
+// stand alone) and its tile-parts follow each other by their lengths to the
+// codestream's end: the end marker, or the end of the data where a stream whose
+// tile-parts are whole lacks it. Every tile that holds a sample of some component
+// has a tile-part (a tile holding none may be left out), and every tile as many
+// as its tile-parts state. Throws AppError 481 naming what is wrong.
 void checkStreamIsWhole(const QByteArray& bytes);
 
 } // namespace picbasket::jp2

@@ -54,17 +54,25 @@ void putBigEndian32(QByteArray& bytes, qsizetype at, quint32 value) {
 } // namespace
 
 // Cutting a file anywhere, in the boxes, the main header or the tile data, is
-// reported as an invalid picture and never gives a partial image.
+// reported as an invalid picture and never gives a partial image. A file cut
+// only in its end marker has every tile-part whole: it is the whole picture.
 TEST(Jp2Corrupt, TruncatedFilesRaiseInvalidPicture) {
     QTemporaryDir dir;
     for (const char* extension : {"jp2", "jpc"}) {
         const QByteArray good = goodFile(dir.path(), extension);
-        ASSERT_EQ(loadError(dir.path(), good), 0) << extension;
+        QImage whole;
+        ASSERT_EQ(loadError(dir.path(), good, &whole), 0) << extension;
         for (qsizetype length :
              {qsizetype(0), qsizetype(1), qsizetype(11), qsizetype(20), qsizetype(60),
-              good.size() / 4, good.size() / 2, good.size() - 40, good.size() - 2, good.size() - 1})
+              good.size() / 4, good.size() / 2, good.size() - 40, good.size() - 3})
             EXPECT_EQ(loadError(dir.path(), good.left(length)), err::InvalidPicture)
                 << extension << " cut to " << length;
+        for (qsizetype length : {good.size() - 2, good.size() - 1}) {
+            QImage decoded;
+            EXPECT_EQ(loadError(dir.path(), good.left(length), &decoded), 0)
+                << extension << " cut to " << length;
+            EXPECT_EQ(decoded, whole) << extension << " cut to " << length;
+        }
     }
 }
 
@@ -234,10 +242,10 @@ TEST(Jp2Corrupt, ImageSizeIsHeldToTheOneLimitBeforeDecoding) {
         quint32 width, height, imageX, imageY;
         bool passes;
     } rows[] = {
-        {65535, 4096, 0, 0, true},      {65536, 1, 0, 0, false},     {1, 65536, 0, 0, false},
-        {65535, 4097, 0, 0, false},     {16384, 16384, 0, 0, true},  {16385, 16384, 0, 0, false},
-        {131088, 268, 0, 0, false},     {16, 525580, 0, 0, false},   {70000, 10, 5000, 0, true},
-        {70000, 10, 4464, 0, false},    {64, 48, 64, 0, false},
+        {65535, 4096, 0, 0, true},   {65536, 1, 0, 0, false},    {1, 65536, 0, 0, false},
+        {65535, 4097, 0, 0, false},  {16384, 16384, 0, 0, true}, {16385, 16384, 0, 0, false},
+        {131088, 268, 0, 0, false},  {16, 525580, 0, 0, false},  {70000, 10, 5000, 0, true},
+        {70000, 10, 4464, 0, false}, {64, 48, 64, 0, false},
     };
     for (const Row& row : rows) {
         QByteArray b = jpc;
@@ -313,4 +321,89 @@ TEST(Jp2Corrupt, CodestreamsLackingTilesAreRefused) {
     for (quint16 t = 0; t < 3; ++t)
         open += withTile(tilePart, t, n);
     EXPECT_TRUE(refusal(open + withTile(tilePart, 3, 0) + end).isEmpty());
+}
+
+// What the decoders read the check passes, on a codestream of four tiles (copies
+// of one tile-part, renumbered; the check reads no coded data): a marker without a
+// segment in the main header, tiles that hold no sample of any component left out,
+// tile-parts as many as a tile states. A tile short of the tile-parts it states,
+// or one with more, is refused; so are components holding more samples together
+// than four of the largest image.
+TEST(Jp2Corrupt, TheCheckPassesWhatTheDecodersRead) {
+    QTemporaryDir dir;
+    AxImage control;
+    control.SetBitmapHandle(patternImage(64, 48, QImage::Format_RGB888, 5));
+    control.SetCompressionRate(25);
+    const QString path = dir.path() + QStringLiteral("/whole.jpc");
+    control.SaveFile(path, AxImage::FormatCodestream);
+    QByteArray whole = readFile(path);
+    const qsizetype siz = sizOffset(whole);
+    putBigEndian32(whole, siz + 22, 32);
+    putBigEndian32(whole, siz + 26, 24);
+    const qsizetype sot = whole.indexOf(QByteArray::fromHex("ff90000a"));
+    ASSERT_GT(sot, 0);
+    QByteArray header = whole.left(sot);
+    const QByteArray tilePart = whole.mid(sot, whole.size() - 2 - sot);
+    const auto part = [&](quint16 tile, quint8 index, quint8 stated) {
+        QByteArray p = tilePart;
+        qToBigEndian(tile, p.data() + 4);
+        qToBigEndian(quint32(p.size()), p.data() + 6);
+        p[10] = char(index);
+        p[11] = char(stated);
+        return p;
+    };
+    const QByteArray end = QByteArray::fromHex("ffd9");
+    const QByteArray four = part(0, 0, 1) + part(1, 0, 1) + part(2, 0, 1) + part(3, 0, 1);
+    // Every component one sample in 255 across: tiles 1 and 3 (columns 32 to 63)
+    // hold none.
+    QByteArray sparse = header;
+    const int components = qFromBigEndian<quint16>(header.constData() + siz + 38);
+    for (int c = 0; c < components; ++c)
+        sparse[siz + 40 + 3 * c + 1] = char(255);
+    // The image grown to the limit with many components: 4 x 2^28 samples pass,
+    // more are refused.
+    const auto manyComponents = [&](int count, quint32 side) {
+        QByteArray b = header;
+        const int had = qFromBigEndian<quint16>(b.constData() + siz + 38);
+        QByteArray more;
+        for (int c = had; c < count; ++c)
+            more += QByteArray::fromHex("070101");
+        b.insert(siz + 40 + 3 * had, more);
+        qToBigEndian(quint16(38 + 3 * count), b.data() + siz + 2);
+        qToBigEndian(quint16(count), b.data() + siz + 38);
+        putBigEndian32(b, siz + 6, side);
+        putBigEndian32(b, siz + 10, side);
+        putBigEndian32(b, siz + 22, side);
+        putBigEndian32(b, siz + 26, side);
+        return b + part(0, 0, 1) + end;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* refusedFor; // empty: passes
+    } rows[] = {
+        {"four tiles", header + four + end, ""},
+        {"a marker without a segment", header + QByteArray::fromHex("ff30") + four + end, ""},
+        {"tiles without samples left out", sparse + part(0, 0, 1) + part(2, 0, 1) + end, ""},
+        {"a tile with samples left out", sparse + part(0, 0, 1) + end, "tiles are missing"},
+        {"two tile-parts as stated",
+         header + part(0, 0, 2) + part(0, 1, 2) + part(1, 0, 1) + part(2, 0, 1) + part(3, 0, 1) +
+             end,
+         ""},
+        {"one of two stated tile-parts",
+         header + part(0, 0, 2) + part(1, 0, 1) + part(2, 0, 1) + part(3, 0, 1) + end,
+         "lacks some of its tile-parts"},
+        {"two tile-parts where one is stated", header + part(0, 0, 1) + part(0, 1, 1) + four + end,
+         "more tile-parts than it states"},
+        {"four components of 16384 x 16384", manyComponents(4, 16384), ""},
+        {"five components of 16384 x 16384", manyComponents(5, 16384), "too large together"},
+        {"257 components of 1024 x 1024", manyComponents(257, 1024), ""},
+    };
+    for (const auto& row : rows)
+        if (*row.refusedFor == '\0')
+            EXPECT_TRUE(refusal(row.bytes).isEmpty())
+                << row.what << ": " << qPrintable(refusal(row.bytes));
+        else
+            EXPECT_TRUE(refusal(row.bytes).contains(QLatin1String(row.refusedFor)))
+                << row.what << ": " << qPrintable(refusal(row.bytes));
 }

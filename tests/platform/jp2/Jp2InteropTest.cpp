@@ -1,5 +1,6 @@
 #include "Jp2TestImages.h"
 
+#include "core/AppError.h"
 #include "platform/jp2/AxImage.h"
 
 #include <QTemporaryDir>
@@ -35,9 +36,17 @@ struct Plane {
     std::function<int32_t(uint32_t, uint32_t)> sample;
 };
 
+// What else encodeWithGrok writes: the colour transform over the first three
+// planes, and a colour profile (a ".jp2" only).
+struct GrokExtras {
+    bool colourTransform = false;
+    QByteArray icc;
+};
+
 // Encodes planes losslessly with the library directly, to make files our own
-// encoder never writes (sub-sampled sYCC, signed and odd depths).
-bool encodeWithGrok(const std::vector<Plane>& planes, GRK_COLOR_SPACE space, const QString& path) {
+// encoder never writes (sub-sampled sYCC, signed and odd depths, e-sYCC, CMYK).
+bool encodeWithGrok(const std::vector<Plane>& planes, GRK_COLOR_SPACE space, const QString& path,
+                    const GrokExtras& extras = {}) {
     grk_initialize(nullptr, 0);
     std::vector<grk_image_comp> params(planes.size());
     for (size_t i = 0; i < planes.size(); ++i) {
@@ -52,6 +61,12 @@ bool encodeWithGrok(const std::vector<Plane>& planes, GRK_COLOR_SPACE space, con
     grk_image* image = grk_image_new(uint16_t(planes.size()), params.data(), space);
     if (!image)
         return false;
+    if (!extras.icc.isEmpty()) {
+        image->meta = grk_image_meta_new();
+        image->meta->color.icc_profile_buf = new uint8_t[size_t(extras.icc.size())];
+        std::copy_n(extras.icc.constData(), extras.icc.size(), image->meta->color.icc_profile_buf);
+        image->meta->color.icc_profile_len = uint32_t(extras.icc.size());
+    }
     image->x1 = planes[0].w * planes[0].dx;
     image->y1 = planes[0].h * planes[0].dy;
     for (size_t i = 0; i < planes.size(); ++i)
@@ -63,6 +78,7 @@ bool encodeWithGrok(const std::vector<Plane>& planes, GRK_COLOR_SPACE space, con
     grk_compress_set_default_params(&cp);
     cp.cod_format = path.endsWith(QLatin1String(".jp2")) ? GRK_FMT_JP2 : GRK_FMT_J2K;
     cp.numresolution = 3;
+    cp.mct = extras.colourTransform ? 1 : 0;
     const QByteArray name = QFile::encodeName(path);
     grk_stream_params stream{};
     stream.file = name.constData();
@@ -283,4 +299,166 @@ TEST(Jp2Interop, PaletteIsExpanded) {
     for (uint32_t y = 0; y < 10; ++y)
         for (uint32_t x = 0; x < 24; ++x)
             ASSERT_EQ(image.pixel(int(x), int(y)), colours[index(x, y)]) << x << "," << y;
+}
+
+namespace {
+
+// The smallest colour profile that states its colour space: a header and an
+// empty tag table.
+QByteArray profileHeader(const char* space) {
+    QByteArray icc(132, '\0');
+    qToBigEndian<quint32>(132, icc.data());
+    qToBigEndian<quint32>(0x02100000, icc.data() + 8);
+    icc.replace(12, 4, "prtr");
+    icc.replace(16, 4, space);
+    icc.replace(20, 4, "Lab ");
+    icc.replace(36, 4, "acsp");
+    return icc;
+}
+
+// Both pictures at 8 bits a sample, straight RGBA; the first pixel more than one
+// level apart, or empty.
+QString firstDifferenceAt8Bits(const QImage& want, const QImage& got) {
+    if (want.size() != got.size())
+        return QStringLiteral("size %1 x %2, want %3 x %4")
+            .arg(got.width())
+            .arg(got.height())
+            .arg(want.width())
+            .arg(want.height());
+    const QImage a = want.convertToFormat(QImage::Format_RGBA8888);
+    const QImage b = got.convertToFormat(QImage::Format_RGBA8888);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 4; ++x)
+            if (std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]) > 1)
+                return QStringLiteral("at %1,%2 sample %3: %4, want %5")
+                    .arg(x / 4)
+                    .arg(y)
+                    .arg(x % 4)
+                    .arg(b.constScanLine(y)[x])
+                    .arg(a.constScanLine(y)[x]);
+    return {};
+}
+
+} // namespace
+
+// Colour spaces the reference decoders turn into RGB come out as they make them:
+// three components of 10 bits without the colour transform, and e-sYCC converted.
+TEST(Jp2Interop, ColourSpacesAsTheReferenceDecodersShowThem) {
+    if (!haveTool(QStringLiteral("opj_decompress")) || !haveTool(QStringLiteral("grk_decompress")))
+        GTEST_SKIP() << "opj_decompress or grk_decompress is not installed";
+    QTemporaryDir dir;
+    const struct {
+        const char* file;
+        int bits;
+        GRK_COLOR_SPACE space;
+    } rows[] = {{"rgb10.j2k", 10, GRK_CLRSPC_SRGB},
+                {"rgb10.jp2", 10, GRK_CLRSPC_SRGB},
+                {"esycc.jp2", 8, GRK_CLRSPC_EYCC},
+                {"esycc12.jp2", 12, GRK_CLRSPC_EYCC}};
+    for (const auto& row : rows) {
+        const QString path = dir.filePath(QLatin1String(row.file));
+        std::vector<Plane> planes;
+        for (int c = 0; c < 3; ++c)
+            planes.push_back(
+                {40, 24, 1, 1, uint8_t(row.bits), false, [&row, c](uint32_t x, uint32_t y) {
+                     return int32_t((x * 37 + y * 91 + uint32_t(c) * 613) % (1u << row.bits));
+                 }});
+        ASSERT_TRUE(encodeWithGrok(planes, row.space, path)) << row.file;
+        const QImage ours = loadWithControl(path);
+        for (const char* tool : {"grk_decompress", "opj_decompress"}) {
+            const QString png = dir.filePath(QStringLiteral("%1.%2.png").arg(row.file, tool));
+            ASSERT_TRUE(runTool(QLatin1String(tool), {"-i", path, "-o", png})) << tool;
+            const QString difference = firstDifferenceAt8Bits(QImage(png), ours);
+            EXPECT_TRUE(difference.isEmpty())
+                << row.file << " against " << tool << ": " << qPrintable(difference);
+        }
+    }
+}
+
+// A JP2 file around a three-component codestream of the given depths whose
+// channel definitions make component 2 red, 0 green and 1 blue.
+QByteArray reorderedJp2(const QByteArray& codestream, int width, int height,
+                        const uint8_t bits[3]) {
+    const QByteArray ihdr =
+        be32(quint32(height)) + be32(quint32(width)) + be16(3) + QByteArray("\xFF\x07\x00\x00", 4);
+    QByteArray bpcc;
+    for (int c = 0; c < 3; ++c)
+        bpcc += char(bits[c] - 1);
+    const QByteArray colr = QByteArray("\x01\x00\x00", 3) + be32(16);
+    const QByteArray cdef = be16(3) + be16(0) + be16(0) + be16(2) + be16(1) + be16(0) + be16(3) +
+                            be16(2) + be16(0) + be16(1);
+    const QByteArray header =
+        box("ihdr", ihdr) + box("bpcc", bpcc) + box("colr", colr) + box("cdef", cdef);
+    return QByteArray::fromHex("0000000c6a5020200d0a870a") +
+           box("ftyp", QByteArray("jp2 \0\0\0\0jp2 ", 12)) + box("jp2h", header) +
+           box("jp2c", codestream);
+}
+
+// Each component is scaled by its own precision: red of 6 bits does not bring
+// green of 12 and blue of 10 down to its steps (the 16-bit picture compared to
+// within one step of 65535).
+TEST(Jp2Interop, EachComponentKeepsItsOwnPrecision) {
+    QTemporaryDir dir;
+    const uint8_t bits[3] = {12, 10, 6};
+    const auto sample = [&](int c) {
+        return [&bits, c](uint32_t x, uint32_t y) {
+            return int32_t((x * 37 + y * 91 + uint32_t(c) * 613) % (1u << bits[c]));
+        };
+    };
+    std::vector<Plane> planes;
+    for (int c = 0; c < 3; ++c)
+        planes.push_back({40, 24, 1, 1, bits[c], false, sample(c)});
+    const QString codestream = dir.filePath(QStringLiteral("mixed.j2k"));
+    ASSERT_TRUE(encodeWithGrok(planes, GRK_CLRSPC_SRGB, codestream));
+    const QString path = dir.filePath(QStringLiteral("mixed.jp2"));
+    writeFile(path, reorderedJp2(readFile(codestream), 40, 24, bits));
+    const QImage ours = loadWithControl(path).convertToFormat(QImage::Format_RGBX64);
+    ASSERT_EQ(ours.size(), QSize(40, 24));
+    const int componentOf[3] = {2, 0, 1}; // of red, green and blue
+    for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 40; ++x) {
+            const auto* px = reinterpret_cast<const quint16*>(ours.constScanLine(int(y))) + 4 * x;
+            for (int i = 0; i < 3; ++i) {
+                const int c = componentOf[i];
+                const double want = sample(c)(x, y) * 65535.0 / ((1 << bits[c]) - 1);
+                ASSERT_NEAR(px[i], want, 1.0) << x << "," << y << " channel " << i;
+            }
+        }
+}
+
+// Four components under a CMYK colour space or profile are inks: each colour is
+// its ink's complement darkened by the black, as the TIFF and JPEG routes show
+// CMYK, never RGB and alpha.
+TEST(Jp2Interop, CmykBecomesRgb) {
+    QTemporaryDir dir;
+    const auto ink = [](int c) {
+        return [c](uint32_t x, uint32_t y) {
+            return int32_t((x * 29 + y * 53 + uint32_t(c) * 71) % 256);
+        };
+    };
+    std::vector<Plane> planes;
+    for (int c = 0; c < 4; ++c)
+        planes.push_back({32, 20, 1, 1, 8, false, ink(c)});
+    const struct {
+        const char* file;
+        GRK_COLOR_SPACE space;
+        QByteArray icc;
+    } rows[] = {{"profile.jp2", GRK_CLRSPC_ICC, profileHeader("CMYK")},
+                {"enumerated.jp2", GRK_CLRSPC_CMYK, {}}};
+    for (const auto& row : rows) {
+        const QString path = dir.filePath(QLatin1String(row.file));
+        ASSERT_TRUE(encodeWithGrok(planes, row.space, path, {false, row.icc})) << row.file;
+        const QImage ours = loadWithControl(path);
+        EXPECT_FALSE(ours.hasAlphaChannel()) << row.file;
+        ASSERT_EQ(ours.size(), QSize(32, 20)) << row.file;
+        for (uint32_t y = 0; y < 20; ++y)
+            for (uint32_t x = 0; x < 32; ++x) {
+                const int unblack = 255 - ink(3)(x, y);
+                const auto colour = [&](int c) { return (255 - ink(c)(x, y)) * unblack / 255.0; };
+                const QRgb got = ours.pixel(int(x), int(y));
+                ASSERT_NEAR(qRed(got), colour(0), 1) << row.file << " " << x << "," << y;
+                ASSERT_NEAR(qGreen(got), colour(1), 1) << row.file << " " << x << "," << y;
+                ASSERT_NEAR(qBlue(got), colour(2), 1) << row.file << " " << x << "," << y;
+            }
+    }
 }

@@ -1,0 +1,273 @@
+// The JPEG 2000 conformance streams through the routes a user reaches: the load
+// entry at full size and as a thumbnail, held to grk_decompress's picture of the
+// stream laid on the back colour (the load entry's pictures are opaque), and the
+// lossless batch, held to the picture itself, alpha included; compared at 8 bits
+// within one level.
+#include "core/Globals.h"
+#include "core/setup/modSetup.h"
+#include "engine/batch/modSaveBatch.h"
+#include "engine/loading/modBitmapPro.h"
+#include "platform/imagebox/ImageBox.h"
+#include "tests/common/TestSupport.h"
+#include "tests/platform/jp2/Jp2TestImages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace picbasket;
+using namespace picbasket::test::jp2;
+
+namespace {
+
+// The suites sit beside the checkout (or beside the folder holding it, for a
+// worktree); PICBASKET_CONFORMANCE names another place.
+QString streamFolder(QStringList& looked) {
+    QStringList candidates;
+    if (qEnvironmentVariableIsSet("PICBASKET_CONFORMANCE"))
+        candidates << qEnvironmentVariable("PICBASKET_CONFORMANCE");
+    const QString source = test::testDataFolder() + "/../..";
+    candidates << source + "/../shared/conformance" << source + "/../../shared/conformance";
+    for (const QString& folder : candidates) {
+        const QString streams = QDir::cleanPath(folder + "/jpeg2000");
+        looked << streams;
+        if (QFileInfo(streams + "/p0_01.j2k").isFile())
+            return streams;
+    }
+    return {};
+}
+
+// grk_decompress's picture of the stream, sub-sampled components brought to the
+// image's grid; null when it refuses the stream.
+QImage grokPicture(const QString& stream, const QString& work) {
+    const QString png = QDir(work).filePath(QFileInfo(stream).completeBaseName() + ".ref.png");
+    if (!runTool(QStringLiteral("grk_decompress"), {"-i", stream, "-o", png, "-u", "-H", "1"}))
+        return {};
+    return QImage(png);
+}
+
+// The picture as the load entry shows it: on white, 8 bits a sample.
+QImage onWhite(const QImage& picture) {
+    const QImage straight = picture.convertToFormat(QImage::Format_RGBA64);
+    QImage out(straight.size(), QImage::Format_RGB888);
+    for (int y = 0; y < straight.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint16*>(straight.constScanLine(y));
+        uchar* to = out.scanLine(y);
+        for (int x = 0; x < straight.width(); ++x, from += 4)
+            for (int i = 0; i < 3; ++i) {
+                const double alpha = from[3] / 65535.0;
+                const double value = from[i] / 65535.0 * alpha + (1 - alpha);
+                to[3 * x + i] = uchar(qRound(value * 255));
+            }
+    }
+    return out;
+}
+
+// The first sample where two pictures of `channels` bytes a pixel differ by more
+// than one level, or empty.
+QString firstDifferenceOf(const QImage& a, const QImage& b, int channels) {
+    if (a.size() != b.size())
+        return QStringLiteral("size %1 x %2, want %3 x %4")
+            .arg(a.width())
+            .arg(a.height())
+            .arg(b.width())
+            .arg(b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * channels; ++x)
+            if (std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]) > 1)
+                return QStringLiteral("at %1,%2 channel %3: %4, want %5")
+                    .arg(x / channels)
+                    .arg(y)
+                    .arg(x % channels)
+                    .arg(a.constScanLine(y)[x])
+                    .arg(b.constScanLine(y)[x]);
+    return {};
+}
+
+// The load entry's picture against the reference, both on white.
+QString firstDifference(const QImage& got, const QImage& want) {
+    return firstDifferenceOf(onWhite(got), onWhite(want), 3);
+}
+
+// A picture that keeps the stream's samples against the reference, alpha included.
+QString firstSampleDifference(const QImage& got, const QImage& want) {
+    return firstDifferenceOf(got.convertToFormat(QImage::Format_RGBA8888),
+                             want.convertToFormat(QImage::Format_RGBA8888), 4);
+}
+
+class SilentBar : public ProgressIndicator {
+public:
+    void setMaximum(int) override {}
+    void setValue(int) override {}
+    void setVisible(bool) override {}
+};
+
+// The lossless batch of one stream, its output decoded by grk_decompress.
+QImage batchOutput(const QString& stream, const QString& work) {
+    const typBatchSave saved = picbasket::Setup.BatchSave;
+    typBatchSave& options = picbasket::Setup.BatchSave;
+    options = typBatchSave{};
+    options.Lossy = 0;
+    options.DestinationMode = 1;
+    options.DestinationFolder = work;
+    options.ProcessTasks = 0;
+    options.Overwrite = 1;
+    BasketRow row;
+    row.Text = QFileInfo(stream).completeBaseName() + ".batch";
+    row.Tag = stream;
+    row.setSubItem(4, stream);
+    BasketRows rows;
+    rows.addRow(row);
+    TaskRowList tasks;
+    ImageBox box;
+    SilentBar bar;
+    const bool ran = fncSaveSinglePage(rows, tasks, box, bar);
+    picbasket::Setup.BatchSave = saved;
+    const QString output = QDir(work).filePath(row.Text + ".jp2");
+    if (!ran || !QFileInfo(output).isFile())
+        return {};
+    return grokPicture(output, work);
+}
+
+class Jp2ConformanceStreams : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QStringList looked;
+        folder_ = streamFolder(looked);
+        if (folder_.isEmpty())
+            GTEST_SKIP() << "no JPEG 2000 conformance streams; looked in "
+                         << qPrintable(looked.join(", "));
+        if (!haveTool(QStringLiteral("grk_decompress")))
+            GTEST_SKIP() << "grk_decompress is not installed";
+    }
+    QString folder_;
+    QTemporaryDir work_;
+    test::ErrorRecorder errors_;
+    test::MessageRecorder messages_;
+};
+
+} // namespace
+
+// Every stream on every route. Among them: tiles that hold no sample of a
+// sub-sampled component left out (b2_mono), a marker without a segment in the
+// main header (p0_02), 257 components (p0_13, its first four shown as RGB and
+// alpha), sub-sampled components on an image that starts off the grid's origin
+// (e2_colr, p1_01: the columns and rows before a component's first sample show
+// its value 0), and alpha laid on the back colour alike at full size and as a
+// thumbnail (p0_05, p0_06, p1_03, p1_07, a6_mono_colr).
+TEST_F(Jp2ConformanceStreams, EveryRouteShowsTheReference) {
+    const QStringList streams =
+        QDir(folder_).entryList({"*.j2c", "*.j2k", "*.jp2"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(streams.size(), 55);
+    QStringList wrong;
+    for (const QString& name : streams) {
+        const QString path = QDir(folder_).filePath(name);
+        const QImage reference = grokPicture(path, work_.path());
+        ASSERT_FALSE(reference.isNull()) << qPrintable(name);
+        int32_t w = 0, h = 0;
+        const struct {
+            const char* route;
+            QImage picture;
+            bool opaque; // the load entry's pictures are; the batch keeps alpha
+        } routes[] = {
+            {"full size", LoadPic(path, sizemode::Original, -1, -1, OleColor(0xFFFFFF), w, h),
+             true},
+            {"thumbnail",
+             LoadPic(path, sizemode::Box, reference.width(), reference.height(), OleColor(0xFFFFFF),
+                     w, h),
+             true},
+            {"lossless batch", batchOutput(path, work_.path()), false},
+        };
+        for (const auto& r : routes) {
+            QString difference = QStringLiteral("refused");
+            if (!r.picture.isNull())
+                difference = r.opaque ? firstDifference(r.picture, reference)
+                                      : firstSampleDifference(r.picture, reference);
+            if (r.opaque && r.picture.hasAlphaChannel())
+                difference += QStringLiteral(" (not opaque)");
+            if (!difference.isEmpty())
+                wrong << QStringLiteral("%1, %2: %3").arg(name, QLatin1String(r.route), difference);
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << qPrintable(wrong.join('\n'));
+    EXPECT_TRUE(errors_.reports().empty());
+}
+
+// A stream is whole when its tile-parts are: without its end marker (or with half
+// of it) it shows the whole picture, as the reference decoders read it. Cut inside
+// a tile-part, or short of a tile-part a tile needs, it is refused, end marker or
+// not.
+TEST_F(Jp2ConformanceStreams, TilePartsJudgeWhetherAStreamIsWhole) {
+    const auto stripped = [](QByteArray bytes, qsizetype count) {
+        bytes.chop(count);
+        return bytes;
+    };
+    const QByteArray endMarker = QByteArray::fromHex("ffd9");
+    // The last tile-part's start: the last start-of-tile marker with its length.
+    const auto lastTilePart = [](const QByteArray& bytes) {
+        return bytes.lastIndexOf(QByteArray::fromHex("ff90000a"));
+    };
+    // LoadPic's picture of the bytes under the stream's extension.
+    QString suffix;
+    const auto loads = [&](const QByteArray& bytes) {
+        const QString file = QDir(work_.path()).filePath(QStringLiteral("variant.") + suffix);
+        writeFile(file, bytes);
+        int32_t w = 0, h = 0;
+        return LoadPic(file, sizemode::Original, -1, -1, OleColor(0xFFFFFF), w, h);
+    };
+    // lastPartNeeded: a stream short of its last tile-part lacks a tile that holds
+    // samples (b1_mono's fifteen tiles, file1's one). p0_10's and e1_colr's last
+    // tile-parts belong to tiles that have others, none of which states their
+    // number, so a stream short of them cannot be told from a whole one.
+    const struct {
+        const char* name;
+        bool lastPartNeeded;
+    } streams[] = {
+        {"p0_10.j2k", false}, {"b1_mono.j2c", true}, {"e1_colr.j2c", false}, {"file1.jp2", true}};
+    for (const auto& [name, lastPartNeeded] : streams) {
+        const QString path = QDir(folder_).filePath(QLatin1String(name));
+        const QByteArray whole = readFile(path);
+        ASSERT_EQ(whole.right(2), endMarker) << name;
+        const QImage reference = grokPicture(path, work_.path());
+        ASSERT_FALSE(reference.isNull()) << name;
+        const QByteArray cut = whole.left(whole.size() - 2 - 100);
+        const QByteArray withoutLastPart = whole.left(lastTilePart(whole));
+        const struct {
+            const char* what;
+            QByteArray bytes;
+            bool whole;
+        } rows[] = {
+            {"without its end marker", stripped(whole, 2), true},
+            {"with half its end marker", stripped(whole, 1), true},
+            {"cut in its last tile-part", cut, false},
+            {"cut in its last tile-part, end marker put back", cut + endMarker, false},
+        };
+        suffix = QFileInfo(path).suffix();
+        for (const auto& row : rows) {
+            const QImage picture = loads(row.bytes);
+            if (row.whole) {
+                const QString difference = picture.isNull() ? QStringLiteral("refused")
+                                                            : firstDifference(picture, reference);
+                EXPECT_TRUE(difference.isEmpty())
+                    << name << " " << row.what << ": " << qPrintable(difference);
+            } else {
+                EXPECT_TRUE(picture.isNull()) << name << " " << row.what;
+            }
+        }
+        if (lastPartNeeded) {
+            EXPECT_TRUE(loads(withoutLastPart + endMarker).isNull())
+                << name << " without its last tile-part";
+        }
+    }
+    // e1_colr's tile 1 states two tile-parts in its last: without its first the
+    // stream is refused.
+    suffix = QStringLiteral("j2c");
+    const QByteArray e1 = readFile(QDir(folder_).filePath(QStringLiteral("e1_colr.j2c")));
+    const qsizetype second = e1.indexOf(QByteArray::fromHex("ff90000a0001"));
+    ASSERT_GT(second, 0);
+    const quint32 length = qFromBigEndian<quint32>(e1.constData() + second + 6);
+    EXPECT_TRUE(loads(e1.left(second) + e1.mid(second + length)).isNull())
+        << "e1_colr without one of tile 1's tile-parts";
+}
