@@ -35,7 +35,6 @@ const QStringList ImageNames = {"*.bmp", "*.png", "*.j2c", "*.j2k", "*.jp2"};
 // transparent pixel shown opaque or channels swapped both show.
 constexpr QRgb Back = 0xFF2090D0;
 constexpr int ThumbSide = 48;
-constexpr int ThumbnailTolerance = 4;
 // The batch takes the JPEG 2000 streams up to this many pixels (every other file).
 constexpr qint64 BatchPixels = 300000;
 
@@ -78,12 +77,12 @@ bool isJpeg2000(const QString& file) {
 // The reference with the least difference decides; the first difference of the
 // nearest is the detail.
 Result compareWithReferences(const Case& c, const std::function<QImage(const QImage&)>& shown,
-                             const QImage& got, int tolerance = 1) {
+                             const QImage& got) {
     if (c.references.empty())
         return {Outcome::Unjudged, {}};
     QString detail;
     for (const QImage& reference : c.references) {
-        const QString difference = firstDifference(got, shown(reference), tolerance);
+        const QString difference = firstDifference(got, shown(reference));
         if (difference.isEmpty())
             return {Outcome::Right, {}};
         if (detail.isEmpty())
@@ -102,10 +101,9 @@ Result loadEntry(const Case& c) {
         picture.convertToFormat(QImage::Format_RGB888));
 }
 
-// The thumbnail against the reference on the back colour, put in the same box by
-// the program's own scaler: the route's decode is what is judged. A route may
-// scale before it puts the picture on the back colour, which moves edges of
-// partly transparent pixels by a few levels.
+// The thumbnail against the reference put in the same box on the back colour by
+// the program's own scaler, from straight alpha as a decode gives it: the route's
+// decode is what is judged.
 Result thumbnail(const Case& c) {
     int32_t w = 0, h = 0;
     const QImage picture = LoadPic(c.path, sizemode::Box, ThumbSide, ThumbSide, oleOf(Back), w, h);
@@ -117,7 +115,7 @@ Result thumbnail(const Case& c) {
             return fncResizePicture(reference.convertToFormat(QImage::Format_ARGB32), sizemode::Box,
                                     ThumbSide, ThumbSide, oleOf(Back));
         },
-        picture.convertToFormat(QImage::Format_RGB888), ThumbnailTolerance);
+        picture.convertToFormat(QImage::Format_RGB888));
 }
 
 Result previewBox(const Case& c) {
