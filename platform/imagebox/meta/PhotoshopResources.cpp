@@ -114,11 +114,48 @@ QByteArray withIptc(const QByteArray& resources, const QByteArray& iptcStream) {
     return out;
 }
 
+QByteArray withResource(const QByteArray& resources, uint16_t id, const QByteArray& value) {
+    QByteArray out;
+    bool placed = false;
+    for (const Resource& r : parse(resources)) {
+        if (r.id != id || placed) {
+            out += r.whole;
+            continue;
+        }
+        placed = true;
+        if (value.isEmpty())
+            continue;
+        // The signature, number and padded name as they were, then the new value.
+        QByteArray head = r.whole.left(r.valueAt - 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            head.append(char((value.size() >> shift) & 0xFF));
+        out += head + value + (value.size() & 1 ? QByteArray(1, '\0') : QByteArray());
+    }
+    if (!placed && !value.isEmpty())
+        out += resource(id, value);
+    return out;
+}
+
 QByteArray forNewPicture(const QByteArray& resources) {
     QByteArray out;
     for (const Resource& r : parse(resources, true))
         if (r.id != 0x0409 && r.id != 0x040C)
             out += r.whole;
+    return out;
+}
+
+std::vector<Listed> list(const QByteArray& resources, qint64& damagedAt) {
+    std::vector<Listed> out;
+    damagedAt = -1;
+    for (qint64 at = 0; at < resources.size() && !onlyZeros(resources, at);) {
+        Resource r;
+        if (parseOne(resources, at, r)) {
+            damagedAt = at;
+            break;
+        }
+        at += r.whole.size();
+        out.push_back({r.id, r.whole, r.whole.mid(r.valueAt, r.valueSize)});
+    }
     return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <cstdint>
+#include <vector>
 
 // Photoshop image resources (a JPEG's APP13 content after its identifier, a
 // TIFF's tag 34377): a run of resources, each a signature ("8BIM" and the few
@@ -20,10 +22,28 @@ inline constexpr uint16_t kIptcDigestResource = 0x0425;
 // parse to their end: nothing may be written then that would drop data.
 QByteArray withIptc(const QByteArray& resources, const QByteArray& iptcStream);
 
+// The resources with value as the first resource of that number (its name
+// kept, added at the end when there is none; an empty value removes it).
+// Every other resource is kept byte for byte. Raises AppError as withIptc does.
+QByteArray withResource(const QByteArray& resources, uint16_t id, const QByteArray& value);
+
 // The resources for a file newly written from the picture they came with:
 // every one that parses up to any damage, but the thumbnails of the old
 // picture (0x0409, 0x040C). Never raises.
 QByteArray forNewPicture(const QByteArray& resources);
+
+// One resource as it stands: its number, its bytes from the signature to the
+// end of its padded value, and its value.
+struct Listed {
+    uint16_t id = 0;
+    QByteArray whole;
+    QByteArray value;
+};
+
+// The resources that parse, in their order. damagedAt is -1 when they parse to
+// the end (zero padding after the last one aside), else the byte where the
+// first one that does not parse starts. Never raises.
+std::vector<Listed> list(const QByteArray& resources, qint64& damagedAt);
 
 // The value of the first IPTC resource; empty for none and for resources that
 // do not parse up to it. Never raises.
