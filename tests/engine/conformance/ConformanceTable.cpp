@@ -25,6 +25,7 @@ const Row Rows[] = {
     {"bmp/b/baddens1.bmp", Expect::Sane, 0, "absurd density only"},
     {"bmp/b/baddens2.bmp", Expect::Sane, 0, "absurd density only"},
     {"bmp/b/badfilesize.bmp", Expect::Sane, 0, "file size field wrong; the pixels are whole"},
+    {"bmp/b/badpalettesize.bmp", Expect::Sane, 0, "a colour count past 256; the palette is whole"},
     {"bmp/b/pal8badindex.bmp", Expect::Sane, 0, "indices past the palette"},
     {"bmp/b/rletopdown.bmp", Expect::Sane, 0, "a top-down RLE, which some writers make"},
     {"bmp/b/rgb16-880.bmp", Expect::Sane, 0, "a mask of no blue bits"},
@@ -120,6 +121,7 @@ const QHash<QString, QStringList>& bmpReferences() {
         {"badbitssize", {"pal1"}},
         {"baddens1", {"pal1"}},
         {"baddens2", {"pal1"}},
+        {"badpalettesize", {"pal8"}},
         {"rgb16-880", {"rgb16-880"}},
     };
     return references;
