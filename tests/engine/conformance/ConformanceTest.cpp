@@ -181,55 +181,62 @@ public:
     void setVisible(bool) override {}
 };
 
+QString batchFolder(const QString& work, const QString& suiteFolder) {
+    return QDir(work).filePath(QString(suiteFolder).replace('/', '-'));
+}
+
+// One lossless batch run over the files of a suite folder.
+void runBatch(const std::vector<Case>& cases, const QString& folder, const QString& out) {
+    typBatchSave& o = picbasket::Setup.BatchSave;
+    o = typBatchSave{};
+    o.Lossy = 0;
+    o.DestinationMode = 1;
+    o.DestinationFolder = out;
+    o.ProcessTasks = 0;
+    BasketRows rows;
+    for (const Case& c : cases) {
+        if (!c.file.startsWith(folder + "/") || !takesBatch(c))
+            continue;
+        BasketRow row;
+        row.Text = QFileInfo(c.file).completeBaseName();
+        row.Tag = c.path;
+        row.setSubItem(4, c.path);
+        rows.addRow(row);
+    }
+    TaskRowList tasks;
+    ImageBox box;
+    NoBar bar;
+    CancelOperation = false;
+    fncSaveSinglePage(rows, tasks, box, bar);
+}
+
+// A row's output as grk_decompress reads it, against the file's reference.
+Result batchOutput(const Case& c, const QString& work) {
+    const QString output = QDir(batchFolder(work, c.file.section('/', 0, -2)))
+                               .filePath(QFileInfo(c.file).completeBaseName() + ".jp2");
+    if (!QFileInfo::exists(output))
+        return {Outcome::Refused, "no output"};
+    const QImage decoded = referenceByGrok(output, work);
+    if (decoded.isNull())
+        return {Outcome::Wrong, "output not decodable by grk_decompress"};
+    return compareWithReferences(
+        c, [](const QImage& reference) { return reference; }, decoded);
+}
+
 // One lossless batch run per suite folder; each row's output decoded by
 // grk_decompress.
 void runBatches(std::vector<Case>& cases, const QString& work) {
     const typBatchSave saved = picbasket::Setup.BatchSave;
     for (const char* folder : SuiteFolders) {
-        const QString out = QDir(work).filePath(QString(folder).replace('/', '-'));
+        const QString out = batchFolder(work, folder);
         QDir().mkpath(out);
-        typBatchSave& o = picbasket::Setup.BatchSave;
-        o = typBatchSave{};
-        o.Lossy = 0;
-        o.DestinationMode = 1;
-        o.DestinationFolder = out;
-        o.ProcessTasks = 0;
-        BasketRows rows;
-        for (const Case& c : cases) {
-            if (!c.file.startsWith(QString(folder) + "/") || !takesBatch(c))
-                continue;
-            BasketRow row;
-            row.Text = QFileInfo(c.file).completeBaseName();
-            row.Tag = c.path;
-            row.setSubItem(4, c.path);
-            rows.addRow(row);
-        }
-        TaskRowList tasks;
-        ImageBox box;
-        NoBar bar;
-        CancelOperation = false;
-        fncSaveSinglePage(rows, tasks, box, bar);
+        runBatch(cases, folder, out);
     }
     picbasket::Setup.BatchSave = saved;
     inParallel(int(cases.size()), [&](int i) {
         Case& c = cases[size_t(i)];
-        if (!takesBatch(c))
-            return;
-        const QString output =
-            QDir(work).filePath(c.file.section('/', 0, -2).replace('/', '-') + "/" +
-                                QFileInfo(c.file).completeBaseName() + ".jp2");
-        Result& result = c.results[Batch];
-        if (!QFileInfo::exists(output)) {
-            result = {Outcome::Refused, "no output"};
-            return;
-        }
-        const QImage decoded = referenceByGrok(output, work);
-        if (decoded.isNull()) {
-            result = {Outcome::Wrong, "output not decodable by grk_decompress"};
-            return;
-        }
-        result = compareWithReferences(
-            c, [](const QImage& reference) { return reference; }, decoded);
+        if (takesBatch(c))
+            c.results[Batch] = batchOutput(c, work);
     });
 }
 
