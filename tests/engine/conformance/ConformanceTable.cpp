@@ -31,16 +31,16 @@ const Row Rows[] = {
     {"bmp/b/rgb16-880.bmp", Expect::Sane, 0, "a mask of no blue bits"},
 
     // Known wrong today.
-    {"jpeg2000/a6_mono_colr.j2c", Expect::Right, LoadFull, "four components of different subsampling, shown otherwise than the decoders do"},
+    {"jpeg2000/a6_mono_colr.j2c", Expect::Right, LoadFull | Thumbnail, "four components of different subsampling, shown otherwise than the decoders do"},
     {"jpeg2000/b2_mono.j2c", Expect::Right, LoadFull | Thumbnail, "tiles without tile-parts refused"},
     {"jpeg2000/e2_colr.j2c", Expect::Right, LoadFull | Thumbnail, "subsampled components with an image offset misplaced"},
     {"jpeg2000/p0_02.j2k", Expect::Right, LoadFull | Thumbnail | Batch, "an unknown marker segment refused"},
-    {"jpeg2000/p0_05.j2k", Expect::Right, LoadFull, "four components, two subsampled, shown otherwise than the decoders do"},
-    {"jpeg2000/p0_06.j2k", Expect::Right, LoadFull, "12-bit components of different subsampling, shown otherwise than the decoders do"},
+    {"jpeg2000/p0_05.j2k", Expect::Right, LoadFull | Thumbnail, "four components, two subsampled, shown otherwise than the decoders do"},
+    {"jpeg2000/p0_06.j2k", Expect::Right, LoadFull | Thumbnail, "12-bit components of different subsampling, shown otherwise than the decoders do"},
     {"jpeg2000/p0_13.j2k", Expect::Right, LoadFull | Thumbnail | Batch, "257 components refused"},
     {"jpeg2000/p1_01.j2k", Expect::Right, LoadFull | Thumbnail | Batch, "a subsampled component with an image offset misplaced"},
-    {"jpeg2000/p1_03.j2k", Expect::Right, LoadFull, "four components, two subsampled, shown otherwise than the decoders do"},
-    {"jpeg2000/p1_07.j2k", Expect::Right, LoadFull, "two components of different subsampling shown grey"},
+    {"jpeg2000/p1_03.j2k", Expect::Right, LoadFull | Thumbnail, "four components, two subsampled, shown otherwise than the decoders do"},
+    {"jpeg2000/p1_07.j2k", Expect::Right, LoadFull | Thumbnail, "two components of different subsampling shown grey"},
 };
 // clang-format on
 
