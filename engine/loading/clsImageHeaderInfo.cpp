@@ -57,8 +57,9 @@ void clsImageHeaderInfo::ReadGIF_BMP_Header(const QString& fileName) {
     width_ = height_ = 0;
     bitsPerPixel_ = 0;
     QFile file(fileName);
-    if (!openRegularFile(file))
-        raiseError(file.exists() ? err::PermissionDenied : err::FileNotFound);
+    QString why;
+    if (!openRegularFile(file, &why))
+        raiseError(file.exists() ? err::PermissionDenied : err::FileNotFound, why);
     const QByteArray head = take(file, 65536);
     if (head.startsWith("GIF")) {
         width_ = int32_t(le16(head, 6));
