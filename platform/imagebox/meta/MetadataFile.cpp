@@ -3,9 +3,11 @@
 #include "core/AppError.h"
 #include "core/RegularFile.h"
 #include "platform/imagebox/meta/ExifBlock.h"
+#include "platform/imagebox/meta/ExifPatch.h"
 #include "platform/imagebox/meta/ExifNameTable.h"
 #include "platform/imagebox/meta/IptcText.h"
 #include "platform/imagebox/meta/JpegSegments.h"
+#include "platform/imagebox/meta/MetadataReadBack.h"
 #include "platform/imagebox/meta/PhotoshopResources.h"
 #include "platform/imagebox/meta/TiffMetadataPatch.h"
 
@@ -13,11 +15,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <iterator>
+#include <map>
 #include <memory>
 
 namespace picbasket::metadatafile {
 
 namespace {
+
+constexpr uint16_t kPsdExifResource = 0x0422;
 
 // Files are rewritten in memory; beyond this size that is refused.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
@@ -82,25 +87,6 @@ QByteArray readWhole(const QString& path) {
     return bytes;
 }
 
-QByteArray viaLibrary(const QByteArray& bytes, const Exiv2::ExifData& exif,
-                      const Exiv2::IptcData& iptc) {
-    ImagePtr image(Exiv2::ImageFactory::open(
-                       reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))
-                       .release());
-    image->readMetadata();
-    // The XMP is written as the file had it, not encoded anew from its parse.
-    image->writeXmpFromPacket(true);
-    image->setExifData(embeddable(exif));
-    image->setIptcData(iptc);
-    image->writeMetadata();
-    Exiv2::BasicIo& io = image->io();
-    io.open();
-    io.seek(0, Exiv2::BasicIo::beg);
-    const Exiv2::DataBuf out = io.read(io.size());
-    io.close();
-    return QByteArray(reinterpret_cast<const char*>(out.pData_), out.size_);
-}
-
 QByteArray bytesOf(const Exiv2::DataBuf& buf) {
     return QByteArray(reinterpret_cast<const char*>(buf.pData_), buf.size_);
 }
@@ -121,6 +107,63 @@ QByteArray photoshopWith(const QByteArray& resources, const Exiv2::IptcData& ipt
     return photoshopresources::withIptc(resources, stream);
 }
 
+using DatumKey = std::pair<std::string, uint16_t>;
+
+// The first attribute of each tag the block patcher writes.
+std::map<DatumKey, const Exiv2::Exifdatum*> patchable(const Exiv2::ExifData& exif) {
+    std::map<DatumKey, const Exiv2::Exifdatum*> out;
+    for (const Exiv2::Exifdatum& d : exif) {
+        const exifnames::TagRef ref{d.groupName(), d.tag()};
+        if (exifpatch::ifdOfGroup(ref.group) && !exifnames::isStructural(ref))
+            out.emplace(DatumKey{ref.group, ref.tag}, &d);
+    }
+    return out;
+}
+
+std::optional<exifpatch::Value> encodedValue(const Exiv2::Exifdatum* d, bool little) {
+    if (!d)
+        return std::nullopt;
+    if (d->typeId() < 1 || d->typeId() > 13)
+        raiseError(err::Unexpected, QStringLiteral("an attribute of a type no EXIF block holds"));
+    QByteArray bytes(qsizetype(d->size()), '\0');
+    if (!bytes.isEmpty())
+        d->copy(reinterpret_cast<Exiv2::byte*>(bytes.data()),
+                little ? Exiv2::littleEndian : Exiv2::bigEndian);
+    return exifpatch::Value{uint16_t(d->typeId()), uint32_t(d->count()), bytes};
+}
+
+// The attributes edited since the read: changed, added or deleted.
+std::vector<exifpatch::Edit> exifEdits(const Exiv2::ExifData& before, const Exiv2::ExifData& after,
+                                       bool little) {
+    const auto old = patchable(before), now = patchable(after);
+    std::map<DatumKey, bool> keys;
+    for (const auto& [k, d] : old)
+        keys[k] = true;
+    for (const auto& [k, d] : now)
+        keys[k] = true;
+    std::vector<exifpatch::Edit> out;
+    for (const auto& [k, unused] : keys) {
+        const auto o = old.find(k), n = now.find(k);
+        const auto was = encodedValue(o == old.end() ? nullptr : o->second, little);
+        const auto is = encodedValue(n == now.end() ? nullptr : n->second, little);
+        const bool same = was && is && was->type == is->type && was->count == is->count &&
+                          was->bytes == is->bytes;
+        if (!same)
+            out.push_back({*exifpatch::ifdOfGroup(k.first), k.second, is});
+    }
+    return out;
+}
+
+// The readback keys of what the edits change.
+void allowEdits(readback::Allowance& allowed, const std::vector<exifpatch::Edit>& edits) {
+    for (const exifpatch::Edit& e : edits) {
+        const QString dir = exifpatch::itemDirectory(e.ifd);
+        allowed.allow(QStringLiteral("exif/%1/0x%2").arg(dir).arg(e.tag, 4, 16, QLatin1Char('0')));
+        // A directory that could not be read is made anew for the edit.
+        allowed.allow(QStringLiteral("exif/") + dir);
+    }
+}
+
 // A block the file lacks, added from what was read.
 std::optional<QByteArray> addedWhereMissing(const QByteArray& inFile, const QByteArray& read) {
     if (inFile.isEmpty() && !read.isEmpty())
@@ -128,20 +171,34 @@ std::optional<QByteArray> addedWhereMissing(const QByteArray& inFile, const QByt
     return std::nullopt;
 }
 
+// The EXIF block for a JPEG: the block read, patched where it stands, when
+// there is one to patch; else one built from the attributes.
+QByteArray exifBlockFor(const Exiv2::ExifData& exif, const Blocks& blocks, const Changes& changes,
+                        const QByteArray& currentExif, const QSize& pixels) {
+    if (exif.empty())
+        return {};
+    const QByteArray& order = isTiffStructure(blocks.exif) ? blocks.exif : currentExif;
+    const bool little = !order.startsWith("MM");
+    if (isTiffStructure(blocks.exif)) {
+        try {
+            return exifpatch::apply(blocks.exif, exifEdits(blocks.exifAsRead, exif, little),
+                                    {pixels, changes.thumbnail});
+        } catch (const AppError&) {
+        } catch (const Exiv2::AnyError&) {
+        }
+    }
+    const QByteArray source = isTiffStructure(blocks.exif) ? blocks.exif : QByteArray();
+    return exifblock::build(embeddable(exif), blocks.makerNote, source, changes.thumbnail, little,
+                            pixels);
+}
+
 QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exif,
                     const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
     namespace js = jpegsegments;
     js::Blocks out;
     const QByteArray currentExif = js::contentOf(bytes, js::Kind::Exif);
-    if (changes.exif || changes.thumbnail || currentExif != blocks.exif) {
-        const QByteArray& order = isTiffStructure(blocks.exif) ? blocks.exif : currentExif;
-        const bool little = !order.startsWith("MM");
-        const QByteArray source = isTiffStructure(blocks.exif) ? blocks.exif : QByteArray();
-        out.exif = exif.empty() ? QByteArray()
-                                : exifblock::build(embeddable(exif), blocks.makerNote, source,
-                                                   changes.thumbnail, little,
-                                                   js::frameSize(bytes));
-    }
+    if (changes.exif || changes.thumbnail || currentExif != blocks.exif)
+        out.exif = exifBlockFor(exif, blocks, changes, currentExif, js::frameSize(bytes));
     QByteArray currentPhotoshop = js::contentOf(bytes, js::Kind::Photoshop);
     // A file just written from the picture gets the resources it came with.
     const bool newFile = changes.thumbnail.has_value();
@@ -152,6 +209,59 @@ QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exif,
     out.xmp = addedWhereMissing(js::contentOf(bytes, js::Kind::Xmp), blocks.xmp);
     out.icc = addedWhereMissing(js::contentOf(bytes, js::Kind::Icc), blocks.icc);
     return js::withBlocks(bytes, out);
+}
+
+uint32_t be32(const QByteArray& b, qint64 at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = v << 8 | uchar(b[at + i]);
+    return v;
+}
+
+QByteArray be32Bytes(uint32_t v) {
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((v >> shift) & 0xFF));
+    return out;
+}
+
+// Where a PSD's image resources lie: after the 26-byte header and the colour
+// mode data, a length and the resources. False when the file is too short.
+bool psdResources(const QByteArray& bytes, qint64& at, qint64& length) {
+    if (bytes.size() < 34 || !bytes.startsWith("8BPS"))
+        return false;
+    at = 30 + qint64(be32(bytes, 26));
+    if (at + 4 > bytes.size())
+        return false;
+    length = be32(bytes, at);
+    at += 4;
+    return length <= bytes.size() - at;
+}
+
+// A PSD's resources rewritten: the IPTC and the EXIF resources where they
+// changed, every other resource (the XMP among them), the layers and the
+// pixels as they were.
+QByteArray psdWith(const QString& path, const QByteArray& bytes, const Exiv2::ExifData& exif,
+                   const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
+    qint64 at = 0, length = 0;
+    if (!psdResources(bytes, at, length))
+        fail(path, QStringLiteral("the Photoshop file ends before its image resources"));
+    QByteArray resources = bytes.mid(at, length);
+    if (changes.iptc)
+        resources = photoshopWith(resources, iptc);
+    if (changes.exif) {
+        QByteArray current;
+        qint64 damagedAt = -1;
+        for (const auto& r : photoshopresources::list(resources, damagedAt))
+            if (r.id == kPsdExifResource && current.isEmpty())
+                current = r.value;
+        Changes exifOnly = changes;
+        exifOnly.thumbnail.reset();
+        resources = photoshopresources::withResource(
+            resources, kPsdExifResource, exifBlockFor(exif, blocks, exifOnly, current, {}));
+    }
+    return bytes.left(at - 4) + be32Bytes(uint32_t(resources.size())) + resources +
+           bytes.mid(at + length);
 }
 
 QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv2::ExifData& exif,
@@ -168,9 +278,21 @@ QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv
         return jpegWith(bytes, exif, iptc, blocks, changes);
     }
     if (type == Exiv2::ImageType::psd) {
-        return viaLibrary(bytes, exif, iptc);
+        return psdWith(path, bytes, exif, iptc, blocks, changes);
     }
     fail(path, QStringLiteral("metadata can be written into JPEG, TIFF and PSD files only"));
+}
+
+void psdBlocks(const QByteArray& bytes, const Exiv2::ExifData& exif, Blocks& blocks) {
+    qint64 at = 0, length = 0;
+    if (!psdResources(bytes, at, length))
+        return;
+    blocks.photoshop = bytes.mid(at, length);
+    qint64 damagedAt = -1;
+    for (const auto& r : photoshopresources::list(blocks.photoshop, damagedAt))
+        if (r.id == kPsdExifResource && blocks.exif.isEmpty())
+            blocks.exif = r.value;
+    blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
 }
 
 // The blocks Exiv2 does not give as they were: a JPEG's segments, and the maker
@@ -189,6 +311,8 @@ void readBlocks(const QString& path, int type, const Exiv2::ExifData& exif, Bloc
         blocks.icc = js::contentOf(bytes, js::Kind::Icc);
         blocks.thumbnail = exifblock::thumbnailOf(blocks.exif);
         blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
+    } else if (type == Exiv2::ImageType::psd) {
+        psdBlocks(file.readAll(), exif, blocks);
     } else if (type == Exiv2::ImageType::tiff) {
         uchar* mapped = file.map(0, file.size());
         if (!mapped)
@@ -199,6 +323,121 @@ void readBlocks(const QString& path, int type, const Exiv2::ExifData& exif, Bloc
         blocks.makerNote.bytes.detach();
         file.unmap(mapped);
     }
+}
+
+using DatasetKey = std::pair<int, int>;
+
+std::map<DatasetKey, std::vector<std::string>> datasets(const Exiv2::IptcData& iptc) {
+    std::map<DatasetKey, std::vector<std::string>> out;
+    for (const Exiv2::Iptcdatum& d : iptc)
+        out[{d.record(), d.tag()}].push_back(d.toString());
+    return out;
+}
+
+// The IPTC datasets whose values differ from those read.
+void allowIptcEdits(readback::Allowance& allowed, const Exiv2::IptcData& before,
+                    const Exiv2::IptcData& after) {
+    const auto old = datasets(before), now = datasets(after);
+    std::map<DatasetKey, bool> keys;
+    for (const auto& [k, v] : old)
+        keys[k] = true;
+    for (const auto& [k, v] : now)
+        keys[k] = true;
+    for (const auto& [k, unused] : keys) {
+        const auto o = old.find(k), n = now.find(k);
+        if (o == old.end() || n == now.end() || o->second != n->second)
+            allowed.allow(QStringLiteral("iptc/%1:%2").arg(k.first).arg(k.second));
+    }
+    allowed.allow(QStringLiteral("photoshop/0x0425"));
+}
+
+// What a file written from a new picture may leave out or change: what
+// describes the old picture (its thumbnails, orientation, size and layout) and
+// a maker note the save names as left out.
+void allowNewPicture(readback::Allowance& allowed) {
+    allowed.allow("exif/thumbnail").allowPrefix("exif/IFD1").allow("exif/IFD0/preview");
+    allowed.allow("exif/makernote").allow("exif/IFD0/0x0112");
+    allowed.allow("exif/Exif/0xa002").allow("exif/Exif/0xa003");
+    for (uint16_t tag = 0; tag < 0xFFFF; ++tag)
+        if (exifnames::isImageLayoutTag(tag))
+            allowed.allow(QStringLiteral("exif/IFD0/0x%1").arg(tag, 4, 16, QLatin1Char('0')));
+    allowed.allow("photoshop/0x0409").allow("photoshop/0x040c");
+}
+
+// Reads back what is about to replace the file and compares it with what it
+// held (or, for a file just written from the picture, with the blocks read
+// from its source): only the edited items may differ. TIFFs are checked by
+// their own writer.
+void checkKept(const QString& path, const QByteArray& bytes, const QByteArray& updated, const Exiv2::ExifData& exif,
+               const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
+    if (!bytes.startsWith("\xFF\xD8") && !bytes.startsWith("8BPS"))
+        return;
+    const bool newFile = changes.thumbnail.has_value();
+    readback::Inventory before;
+    if (newFile) {
+        readback::Blocks source;
+        source.exif = blocks.exif;
+        source.photoshop = blocks.photoshop;
+        source.xmp = blocks.xmp;
+        source.icc = blocks.icc;
+        before = readback::inventoryOf(source);
+    } else {
+        before = readback::inventoryOfFile(bytes);
+    }
+    readback::Allowance allowed;
+    // Metadata read from another file (or from none) replaces this file's whole.
+    if (!newFile && QFileInfo(blocks.path).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
+        allowed.allowPrefix("exif/").allowPrefix("iptc/");
+    if (changes.exif) {
+        const bool little = !blocks.exif.startsWith("MM");
+        allowEdits(allowed, exifEdits(blocks.exifAsRead, exif, little));
+    }
+    if (changes.iptc)
+        allowIptcEdits(allowed, iptctext::toWritable(blocks.iptcAsRead), iptc);
+    if (newFile)
+        allowNewPicture(allowed);
+    readback::checkBeforeReplacing(before, updated, allowed);
+}
+
+// The blocks of a JPEG or PSD one at a time, each decoded on its own: what one
+// block's damage costs is that block only.
+bool readEachBlock(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc,
+                   Blocks& blocks) {
+    QFile file(path);
+    if (!openRegularFile(file) || file.size() > kMaxFileBytes)
+        return false;
+    const QByteArray bytes = file.readAll();
+    const readback::Blocks found = readback::blocksOfFile(bytes);
+    if (!bytes.startsWith("\xFF\xD8") && !found.psd)
+        return false;
+    try {
+        if (!found.exif.isEmpty())
+            Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(found.exif.constData()),
+                                      uint32_t(found.exif.size()));
+    } catch (const std::exception&) {
+        exif.clear();
+    }
+    keepOwnExif(exif, false);
+    const QByteArray stream = photoshopresources::iptcOf(found.photoshop);
+    try {
+        if (!stream.isEmpty() &&
+            Exiv2::IptcParser::decode(iptc, reinterpret_cast<const Exiv2::byte*>(stream.constData()),
+                                      uint32_t(stream.size())) != 0)
+            iptc.clear();
+    } catch (const std::exception&) {
+        iptc.clear();
+    }
+    iptctext::normalise(iptc);
+    blocks.exif = found.exif;
+    blocks.photoshop = found.photoshop;
+    blocks.xmp = found.xmp;
+    blocks.icc = found.icc;
+    blocks.thumbnail = exifblock::thumbnailOf(blocks.exif);
+    blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
+    blocks.exifAsRead = exif;
+    iptctext::keepTimesAsWritten(iptc, stream);
+    blocks.iptcAsRead = iptc;
+    return !exif.empty() || !iptc.empty() || !blocks.xmp.isEmpty() || !blocks.icc.isEmpty();
 }
 
 void replaceWhole(const QString& path, const QByteArray& bytes) {
@@ -219,6 +458,7 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
     exif.clear();
     iptc.clear();
     blocks = {};
+    blocks.path = path;
     try {
         ImagePtr image(Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()).release());
         if (!image || !isReadableType(image->imageType())) {
@@ -228,18 +468,21 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
         exif = image->exifData();
         iptc = image->iptcData();
         keepOwnExif(exif, image->imageType() == Exiv2::ImageType::tiff);
+        blocks.exifAsRead = exif;
         iptctext::normalise(iptc);
         blocks.xmp = QByteArray::fromStdString(image->xmpPacket());
         if (image->iccProfileDefined())
             blocks.icc = bytesOf(*image->iccProfile());
         readBlocks(path, image->imageType(), exif, blocks);
         iptctext::keepTimesAsWritten(iptc, photoshopresources::iptcOf(blocks.photoshop));
+        blocks.iptcAsRead = iptc;
         return true;
     } catch (const std::exception&) {
         exif.clear();
         iptc.clear();
         blocks = {};
-        return false;
+        blocks.path = path;
+        return readEachBlock(path, exif, iptc, blocks);
     }
 }
 
@@ -259,8 +502,10 @@ void write(const QString& path, const Exiv2::ExifData& exif, const Exiv2::IptcDa
     } catch (const std::exception& e) {
         fail(path, QString::fromLocal8Bit(e.what()));
     }
-    if (updated != bytes)
+    if (updated != bytes) {
+        checkKept(path, bytes, updated, exif, iptc, blocks, changes);
         replaceWhole(path, updated);
+    }
 }
 
 } // namespace picbasket::metadatafile

@@ -482,7 +482,7 @@ QString describe(const QString& key) {
         const uint16_t tag = uint16_t(parts[2].section('#', 0, 0).toUInt(nullptr, 16));
         if (const auto g = groups.find(parts[1]); g != groups.end())
             return QStringLiteral("the EXIF attribute %1").arg(exifnames::attributeName(g->second, tag));
-        return QStringLiteral("the thumbnail's EXIF tag %1").arg(tag);
+        return QStringLiteral("the thumbnail's attribute %1").arg(exifnames::attributeName("Image", tag));
     }
     if (parts[0] == "exif")
         return QStringLiteral("the EXIF %1 directory").arg(parts.value(1));

@@ -1,0 +1,205 @@
+#include "core/AppError.h"
+#include "platform/imagebox/ImageBox.h"
+#include "tests/common/TestSupport.h"
+#include "tests/platform/metadata/CameraFixtures.h"
+#include "tests/platform/metadata/Exiftool.h"
+#include "tests/platform/metadata/MetadataFixtures.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+// Every in-place edit, made as the metadata pane makes it (load, one change,
+// SaveJpegMetadata), holds to exiftool: every tag but the edited one reads as
+// before, the thumbnail and the maker note are byte for byte the same, no new
+// validation warning appears and the old value is gone from the file.
+namespace picbasket {
+namespace {
+
+struct Source {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    const char* extension = "jpg";
+};
+
+QByteArray finding(const char* name) {
+    // The fuzz replay's files start with the byte that chooses the fuzz route.
+    return test::readFile(test::testDataFolder() + "/fuzz/metadata/" + name).mid(1);
+}
+
+QByteArray camera(test::NoteStyle style) {
+    test::CameraExif o;
+    o.style = style;
+    o.orientation = 6;
+    return test::jpegWithBlocks(test::quadrantPicture(64, 48), test::cameraExif(o));
+}
+
+QByteArray layout(test::ExifLayout l) {
+    return test::jpegWithBlocks(test::quadrantPicture(64, 48), test::layoutExif(l).block);
+}
+
+const std::vector<Source>& sources() {
+    using L = test::ExifLayout;
+    static const std::vector<Source> all = {
+        {"header-relative note", [] { return camera(test::NoteStyle::HeaderRelative); }},
+        {"note with its own header", [] { return camera(test::NoteStyle::OwnHeader); }},
+        {"strip thumbnail", [] { return layout(L::StripThumbnail); }},
+        {"thumbnail at 180 dpi", [] { return layout(L::Thumbnail180); }},
+        {"Nikon note, GPS", [] { return layout(L::NikonOwnHeader); }},
+        {"Minolta note", [] { return layout(L::MinoltaNote); }},
+        {"CIFF-style first directory", [] { return layout(L::CiffStyle); }},
+        {"no Exif directory", [] { return layout(L::NoExifDirectory); }},
+        {"note of an unknown layout", [] { return layout(L::UnknownNote); }},
+        {"photo editor export", [] { return layout(L::PhotoshopExport); }},
+        {"colour profile one byte short", [] { return finding("jpeg-icc-length-wrong.jpg"); }},
+        {"damaged Orientation entry",
+         [] { return finding("jpeg-thumbnail-dropped-bad-orientation.jpg"); }},
+        {"damaged Photoshop resources", [] { return finding("photoshop-irb-damaged.jpg"); }},
+        {"PSD with XMP", [] { return finding("psd-xmp-dropped.psd"); }, "psd"},
+    };
+    return all;
+}
+
+struct Edit {
+    const char* name;
+    std::function<bool(ImageBox&)> make; // false: the source has nothing to edit so
+    QStringList changes; // exiftool keys the edit may change
+    const char* oldValueTag = nullptr; // a tag whose old value must be gone
+};
+
+const QStringList kIptcFollows = {"IPTC:ApplicationRecordVersion", "IPTC:CodedCharacterSet",
+                                  "File:CurrentIPTCDigest", "Photoshop:IPTCDigest"};
+
+const std::vector<Edit>& edits() {
+    static const std::vector<Edit> all = {
+        {"Artist", [](ImageBox& b) { return b.SetExifAttribute("Artist", "Paula Q. Newname"); },
+         {"IFD0:Artist"}, "IFD0:Artist"},
+        {"DateTimeOriginal",
+         [](ImageBox& b) { return b.SetExifAttribute("DateTimeOriginal", "2002:03:04 05:06:07"); },
+         {"ExifIFD:DateTimeOriginal", "ExifIFD:ExifVersion", "ExifIFD:FlashpixVersion",
+          "ExifIFD:ColorSpace", "ExifIFD:ComponentsConfiguration", "ExifIFD:ExifImageWidth",
+          "ExifIFD:ExifImageHeight", "Composite:SubSecDateTimeOriginal"},
+         "ExifIFD:DateTimeOriginal"},
+        {"delete Model", [](ImageBox& b) { return b.DeleteExifAttribute("Model"); },
+         {"IFD0:Model"}, "IFD0:Model"},
+        {"keyword", [](ImageBox& b) {
+             b.AddIptcKeyword("lakeside");
+             return true;
+         },
+         QStringList{"IPTC:Keywords", "IPTC:Keywords#2"} + kIptcFollows},
+        {"caption", [](ImageBox& b) {
+             b.setIptcCaption("A new caption");
+             return true;
+         },
+         QStringList{"IPTC:Caption-Abstract"} + kIptcFollows, "IPTC:Caption-Abstract"},
+    };
+    return all;
+}
+
+// A file without EXIF gets a block with what every JPEG's EXIF carries.
+const QStringList kNewBlock = {"IFD0:XResolution", "IFD0:YResolution", "IFD0:ResolutionUnit",
+                               "IFD0:YCbCrPositioning"};
+
+bool hasExif(const QMap<QString, QString>& tags) {
+    return std::any_of(tags.keyBegin(), tags.keyEnd(),
+                       [](const QString& k) { return k.startsWith("IFD0:"); });
+}
+
+bool isFileTag(const QString& k) {
+    return k.startsWith("File:") && k != "File:CurrentIPTCDigest";
+}
+
+TEST(MetadataKept, EveryInPlaceEditKeepsWhatItDidNotEdit) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    for (const Source& s : sources()) {
+        for (const Edit& e : edits()) {
+            SCOPED_TRACE(std::string(s.name) + ", " + e.name);
+            const QString path = dir.filePath(QString("kept.") + s.extension);
+            const QByteArray original = s.bytes();
+            test::writeFile(path, original);
+            const auto before = test::tagsOf(path);
+            const QByteArray thumbnail = test::thumbnailBytes(path);
+            const QString notes = test::makerNotes(path);
+            const QSet<QString> warned = test::warnings(path);
+            ImageBox box;
+            box.LoadFromFile(path);
+            if (!e.make(box))
+                continue;
+            try {
+                box.SaveJpegMetadata(path);
+            } catch (const AppError& error) {
+                ADD_FAILURE() << "refused: " << error.description().toStdString();
+                EXPECT_EQ(test::readFile(path), original);
+                continue;
+            }
+            const auto after = test::tagsOf(path);
+            const QStringList changed = test::differences(before, after, [&](const QString& k) {
+                return e.changes.contains(k) || isFileTag(k) || k.startsWith("Composite:") ||
+                       (!hasExif(before) && kNewBlock.contains(k));
+            });
+            EXPECT_TRUE(changed.isEmpty()) << changed.join("\n").toStdString();
+            EXPECT_EQ(test::thumbnailBytes(path), thumbnail);
+            EXPECT_EQ(test::makerNotes(path), notes);
+            const QSet<QString> added = test::warnings(path) - warned;
+            EXPECT_TRUE(added.isEmpty()) << QStringList(added.values()).join("; ").toStdString();
+            const QString old = e.oldValueTag ? before.value(e.oldValueTag) : QString();
+            if (old.size() >= 4 && original.count(old.toUtf8()) == 1)
+                EXPECT_FALSE(test::readFile(path).contains(old.toUtf8())) << old.toStdString();
+        }
+    }
+}
+
+QByteArray withDamagedExifPointer() {
+    QByteArray block = test::layoutExif(test::ExifLayout::PhotoshopExport).block;
+    const qint64 entry = block.indexOf(QByteArray("\x69\x87\x04\x00\x01\x00\x00\x00", 8));
+    block.replace(entry + 8, 4, QByteArray("\xF0\xFF\x00\x00", 4));
+    return test::jpegWithBlocks(test::quadrantPicture(64, 48), block);
+}
+
+// Layouts an edit once wrote wrongly: a second directory that loops back to
+// the first (written back as a directory holding the first's Exif pointer), a
+// note that cannot be moved (dropped), an Exif pointer that cannot be read (a
+// new Exif directory without its required entries).
+TEST(MetadataKept, EditsMendNoLayoutTheyCannotKeep) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("layout.jpg");
+    auto edit = [&](const QByteArray& bytes, const char* name, const char* value) {
+        test::writeFile(path, bytes);
+        ImageBox box;
+        box.LoadFromFile(path);
+        EXPECT_TRUE(box.SetExifAttribute(name, value));
+        box.SaveJpegMetadata(path);
+        return test::tagsOf(path);
+    };
+
+    const auto looped = edit(layout(test::ExifLayout::LoopedThumbnail), "Artist", "Someone");
+    EXPECT_EQ(looped.value("IFD0:Make"), "LOOPCAM");
+    EXPECT_EQ(looped.value("IFD0:Artist"), "Someone");
+    EXPECT_FALSE(std::any_of(looped.keyBegin(), looped.keyEnd(),
+                             [](const QString& k) { return k.startsWith("IFD1:"); }));
+    EXPECT_FALSE(QStringList(test::warnings(path).values()).join(";").contains("ExifIFD"));
+
+    const QByteArray unknown = test::layoutExif(test::ExifLayout::UnknownNote).block;
+    const QByteArray note = unknown.mid(unknown.indexOf("SANYO\0"), 128);
+    edit(layout(test::ExifLayout::UnknownNote), "ImageDescription",
+         "A long description that makes the first directory grow well past its place");
+    EXPECT_TRUE(test::readFile(path).contains(note));
+    EXPECT_EQ(test::readFile(path).indexOf(note), layout(test::ExifLayout::UnknownNote).indexOf(note));
+
+    const auto mended = edit(withDamagedExifPointer(), "DateTimeOriginal", "2002:03:04 05:06:07");
+    EXPECT_EQ(mended.value("ExifIFD:DateTimeOriginal"), "2002:03:04 05:06:07");
+    for (const char* k : {"ExifIFD:ExifVersion", "ExifIFD:FlashpixVersion", "ExifIFD:ColorSpace",
+                          "ExifIFD:ComponentsConfiguration", "ExifIFD:ExifImageWidth",
+                          "ExifIFD:ExifImageHeight"})
+        EXPECT_TRUE(mended.contains(k)) << k;
+    for (const char* k : {"IFD0:ImageWidth", "IFD0:ImageHeight", "IFD0:BitsPerSample",
+                          "IFD0:PhotometricInterpretation", "IFD0:SamplesPerPixel"})
+        EXPECT_TRUE(mended.contains(k)) << k;
+}
+
+} // namespace
+} // namespace picbasket
