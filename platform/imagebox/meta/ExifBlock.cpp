@@ -466,7 +466,9 @@ QByteArray build(const Exiv2::ExifData& exif, const makernote::Note& note,
     if (out.size() > kMaxBlock)
         raiseError(
             err::Unexpected,
-            QStringLiteral("The EXIF (%1 bytes) is too large for a JPEG file").arg(out.size()));
+            QStringLiteral("The photo's EXIF data would take %1 KB, more than the 64 KB a JPEG "
+                           "file has room for, so the photo was left as it was.")
+                .arg((out.size() + 1023) / 1024));
     return out;
 }
 

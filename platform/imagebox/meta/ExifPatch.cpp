@@ -22,6 +22,17 @@ constexpr uint16_t kStripByteCounts = 279;
 constexpr uint16_t kOrientation = 274;
 constexpr uint16_t kCompression = 259;
 
+const QString& tooLargeText() {
+    static const QString text =
+        QStringLiteral("The photo's EXIF data would grow past the 64 KB a JPEG file has room for, "
+                       "so the photo was left as it was.");
+    return text;
+}
+
+[[noreturn]] void tooLarge() {
+    raiseError(err::Unexpected, tooLargeText());
+}
+
 struct Range {
     qint64 from = 0, to = 0;
     bool overlaps(const Range& o) const { return from < o.to && o.from < to; }
@@ -59,9 +70,7 @@ public:
         placeDirectories();
         zeroLeftBehind();
         if (out_.size() > kMaxBlock)
-            raiseError(err::Unexpected,
-                       QStringLiteral("The photo's EXIF data would grow past the 64 KB a JPEG "
-                                      "file can hold, so it was left as it was."));
+            tooLarge();
         return out_;
     }
 
@@ -323,9 +332,7 @@ private:
             out_.append('\0');
         const qint64 at = out_.size();
         if (at + bytes.size() > kMaxBlock)
-            raiseError(err::Unexpected,
-                       QStringLiteral("The photo's EXIF data would grow past the 64 KB a JPEG "
-                                      "file can hold, so it was left as it was."));
+            tooLarge();
         out_.append(bytes);
         kept_.push_back({at, at + bytes.size()});
         return at;
@@ -466,6 +473,10 @@ private:
 
 QByteArray apply(const QByteArray& block, const std::vector<Edit>& edits, const Options& options) {
     return Patcher(block, options).run(edits);
+}
+
+bool isTooLarge(const AppError& error) {
+    return error.description() == tooLargeText();
 }
 
 std::optional<Ifd> ifdOfGroup(const std::string& group) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/AppError.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -51,6 +53,9 @@ struct Options {
 // says so in a user's words).
 QByteArray apply(const QByteArray& block, const std::vector<Edit>& edits,
                  const Options& options = {});
+
+// Whether an error of apply is that the result would not fit a JPEG segment.
+bool isTooLarge(const AppError& error);
 
 // The Exiv2 group of a directory ("Image", "Photo", "GPSInfo", "Iop"), and the
 // directory of a group; no value for a group not patched here.

@@ -102,9 +102,25 @@ QString makeOf(const Exiv2::ExifData& exif) {
 
 // The JPEG's IPTC resources updated, the file's other resources kept; raises
 // for resources that do not parse.
+// Datasets the file's stream holds past damage are kept as their bytes after
+// the new ones.
 QByteArray photoshopWith(const QByteArray& resources, const Exiv2::IptcData& iptc) {
+    const QByteArray old = photoshopresources::iptcOf(resources);
+    const QByteArray damaged = old.mid(iptctext::wholeDatasetsLength(old));
     const QByteArray stream = iptc.empty() ? QByteArray() : bytesOf(Exiv2::IptcParser::encode(iptc));
-    return photoshopresources::withIptc(resources, stream);
+    return photoshopresources::withIptc(resources, stream.isEmpty() ? stream : stream + damaged);
+}
+
+// The datasets before damage in a stream Exiv2 gives up on whole.
+void readWholeDatasets(const QByteArray& stream, Exiv2::IptcData& iptc) {
+    const qint64 whole = iptctext::wholeDatasetsLength(stream);
+    if (whole == stream.size() || whole == 0)
+        return;
+    iptc.clear();
+    if (Exiv2::IptcParser::decode(iptc, reinterpret_cast<const Exiv2::byte*>(stream.constData()),
+                                  uint32_t(whole)) != 0)
+        iptc.clear();
+    iptctext::normalise(iptc);
 }
 
 using DatumKey = std::pair<std::string, uint16_t>;
@@ -123,13 +139,15 @@ std::map<DatumKey, const Exiv2::Exifdatum*> patchable(const Exiv2::ExifData& exi
 std::optional<exifpatch::Value> encodedValue(const Exiv2::Exifdatum* d, bool little) {
     if (!d)
         return std::nullopt;
-    if (d->typeId() < 1 || d->typeId() > 13)
+    // A comment is stored as bytes of its character-set prefix and text.
+    const uint16_t type = d->typeId() == Exiv2::comment ? 7 : uint16_t(d->typeId());
+    if (type < 1 || type > 13)
         raiseError(err::Unexpected, QStringLiteral("an attribute of a type no EXIF block holds"));
     QByteArray bytes(qsizetype(d->size()), '\0');
     if (!bytes.isEmpty())
         d->copy(reinterpret_cast<Exiv2::byte*>(bytes.data()),
                 little ? Exiv2::littleEndian : Exiv2::bigEndian);
-    return exifpatch::Value{uint16_t(d->typeId()), uint32_t(d->count()), bytes};
+    return exifpatch::Value{type, uint32_t(type == 7 ? bytes.size() : d->count()), bytes};
 }
 
 // The attributes edited since the read: changed, added or deleted.
@@ -154,11 +172,17 @@ std::vector<exifpatch::Edit> exifEdits(const Exiv2::ExifData& before, const Exiv
     return out;
 }
 
-// The readback keys of what the edits change.
-void allowEdits(readback::Allowance& allowed, const std::vector<exifpatch::Edit>& edits) {
+// The readback keys of what the edits change, each with the value it must
+// have afterwards.
+void allowEdits(readback::Allowance& allowed, const std::vector<exifpatch::Edit>& edits,
+                bool little) {
     for (const exifpatch::Edit& e : edits) {
         const QString dir = exifpatch::itemDirectory(e.ifd);
-        allowed.allow(QStringLiteral("exif/%1/0x%2").arg(dir).arg(e.tag, 4, 16, QLatin1Char('0')));
+        const QString key =
+            QStringLiteral("exif/%1/0x%2").arg(dir).arg(e.tag, 4, 16, QLatin1Char('0'));
+        allowed.expect(key, e.value ? readback::exifValue(e.value->type, e.value->count,
+                                                          e.value->bytes, little)
+                                    : QByteArray());
         // A directory that could not be read is made anew for the edit.
         allowed.allow(QStringLiteral("exif/") + dir);
     }
@@ -171,19 +195,29 @@ std::optional<QByteArray> addedWhereMissing(const QByteArray& inFile, const QByt
     return std::nullopt;
 }
 
+// The byte order EXIF is written in: the block's read, else the file's.
+bool exifIsLittle(const Blocks& blocks, const QByteArray& currentExif) {
+    const QByteArray& order = isTiffStructure(blocks.exif) ? blocks.exif : currentExif;
+    return !order.startsWith("MM");
+}
+
 // The EXIF block for a JPEG: the block read, patched where it stands, when
 // there is one to patch; else one built from the attributes.
 QByteArray exifBlockFor(const Exiv2::ExifData& exif, const Blocks& blocks, const Changes& changes,
                         const QByteArray& currentExif, const QSize& pixels) {
     if (exif.empty())
         return {};
-    const QByteArray& order = isTiffStructure(blocks.exif) ? blocks.exif : currentExif;
-    const bool little = !order.startsWith("MM");
+    const bool little = exifIsLittle(blocks, currentExif);
     if (isTiffStructure(blocks.exif)) {
         try {
             return exifpatch::apply(blocks.exif, exifEdits(blocks.exifAsRead, exif, little),
                                     {pixels, changes.thumbnail});
-        } catch (const AppError&) {
+        } catch (const AppError& e) {
+            // Too large is too large whichever way the block is made; a block
+            // that cannot be patched is made anew, and the read-back says what
+            // that would lose.
+            if (exifpatch::isTooLarge(e))
+                throw;
         } catch (const Exiv2::AnyError&) {
         }
     }
@@ -389,8 +423,8 @@ void checkKept(const QString& path, const QByteArray& bytes, const QByteArray& u
     if (!newFile && QFileInfo(blocks.path).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
         allowed.allowPrefix("exif/").allowPrefix("iptc/");
     if (changes.exif) {
-        const bool little = !blocks.exif.startsWith("MM");
-        allowEdits(allowed, exifEdits(blocks.exifAsRead, exif, little));
+        const bool little = exifIsLittle(blocks, readback::blocksOfFile(bytes).exif);
+        allowEdits(allowed, exifEdits(blocks.exifAsRead, exif, little), little);
     }
     if (changes.iptc)
         allowIptcEdits(allowed, iptctext::toWritable(blocks.iptcAsRead), iptc);
@@ -428,6 +462,7 @@ bool readEachBlock(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& 
         iptc.clear();
     }
     iptctext::normalise(iptc);
+    readWholeDatasets(stream, iptc);
     blocks.exif = found.exif;
     blocks.photoshop = found.photoshop;
     blocks.xmp = found.xmp;
@@ -474,7 +509,9 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
         if (image->iccProfileDefined())
             blocks.icc = bytesOf(*image->iccProfile());
         readBlocks(path, image->imageType(), exif, blocks);
-        iptctext::keepTimesAsWritten(iptc, photoshopresources::iptcOf(blocks.photoshop));
+        const QByteArray stream = photoshopresources::iptcOf(blocks.photoshop);
+        readWholeDatasets(stream, iptc);
+        iptctext::keepTimesAsWritten(iptc, stream);
         blocks.iptcAsRead = iptc;
         return true;
     } catch (const std::exception&) {

@@ -419,6 +419,18 @@ Allowance& Allowance::allowPrefix(const QString& prefix) {
     return *this;
 }
 
+Allowance& Allowance::expect(const QString& key, const QByteArray& value) {
+    expected_[key] = value;
+    return allow(key);
+}
+
+QByteArray exifValue(uint16_t type, uint32_t count, const QByteArray& bytes, bool little) {
+    ts::Entry e;
+    e.type = type;
+    e.count = count;
+    return typed(e, bytes, little);
+}
+
 bool Allowance::allows(const QString& key) const {
     for (const QString& k : keys_)
         if (key == k || key.startsWith(k + QLatin1Char('#')))
@@ -457,6 +469,13 @@ QStringList lostItems(const Inventory& before, const Inventory& after, const All
         const auto it = after.items.find(key);
         if (it == after.items.end() || it->second != value)
             out << key;
+    }
+    for (const auto& [key, value] : allowed.expected()) {
+        const auto it = after.items.find(key);
+        const bool held = it != after.items.end();
+        if (value.isEmpty() ? held : (!held || it->second != value))
+            if (!out.contains(key))
+                out << key;
     }
     return out;
 }

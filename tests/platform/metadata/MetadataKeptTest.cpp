@@ -201,5 +201,102 @@ TEST(MetadataKept, EditsMendNoLayoutTheyCannotKeep) {
         EXPECT_TRUE(mended.contains(k)) << k;
 }
 
+QByteArray dataset(int record, int number, const QByteArray& value) {
+    QByteArray d;
+    d.append(char(0x1C)).append(char(record)).append(char(number));
+    d.append(char(value.size() >> 8)).append(char(value.size() & 0xFF));
+    return d + value;
+}
+
+QByteArray photoshopResource(uint16_t id, const QByteArray& value) {
+    QByteArray r("8BIM");
+    r.append(char(id >> 8)).append(char(id & 0xFF)).append(2, '\0');
+    for (int shift = 24; shift >= 0; shift -= 8)
+        r.append(char((value.size() >> shift) & 0xFF));
+    return r + value + (value.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+}
+
+// A JPEG whose Photoshop resources (an IPTC stream) lie in APP13 segments of
+// at most room bytes each, as other programs split a large block.
+QByteArray jpegWithIptc(const QByteArray& stream, qint64 room = 65000) {
+    const QByteArray resources = photoshopResource(0x0404, stream);
+    QByteArray segments;
+    for (qint64 at = 0; at < resources.size(); at += room)
+        segments += test::jpegSegment(0xED, QByteArray("Photoshop 3.0\0", 14) + resources.mid(at, room));
+    return test::withSegmentAfterStart(test::jpegWithBlocks(test::quadrantPicture(16, 12), {}),
+                                       segments);
+}
+
+// A dataset cut short after sound ones: a keyword edit keeps the sound ones
+// and the damaged bytes as they were.
+TEST(MetadataKept, KeywordEditKeepsADamagedDataset) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("damaged-iim.jpg");
+    const QByteArray damaged = QByteArray("\x1C\x02\x19\x00\x50" "abc", 8);
+    test::writeFile(path, jpegWithIptc(dataset(2, 0, QByteArray("\x00\x04", 2)) +
+                                       dataset(2, 120, "kept caption") + dataset(2, 25, "k1") +
+                                       damaged));
+    ImageBox box;
+    box.LoadFromFile(path);
+    EXPECT_EQ(box.IptcCaption(), "kept caption");
+    box.AddIptcKeyword("lakeside");
+    box.SaveJpegMetadata(path);
+    EXPECT_EQ(test::exiftool({"-s3", "-IPTC:Caption-Abstract", path}), "kept caption");
+    EXPECT_EQ(test::exiftool({"-s3", "-sep", ",", "-IPTC:Keywords", path}), "k1,lakeside");
+    EXPECT_TRUE(test::readFile(path).contains(damaged));
+}
+
+// IPTC past 64 KB lies in several APP13 segments: it is read whole, and an
+// edit and a JPEG save write it over as many segments as it needs.
+TEST(MetadataKept, IptcLargerThanOneSegment) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many-keywords.jpg");
+    QByteArray stream = dataset(2, 0, QByteArray("\x00\x04", 2));
+    for (int i = 0; i < 4000; ++i)
+        stream += dataset(2, 25, QString("keyword-%1").arg(i, 5, 10, QChar('0')).toUtf8());
+    ASSERT_GT(stream.size(), 65536);
+    test::writeFile(path, jpegWithIptc(stream));
+    ImageBox box;
+    box.LoadFromFile(path);
+    ASSERT_EQ(box.IptcKeywordCount(), 4000);
+    box.AddIptcKeyword("one more");
+    box.SaveJpegMetadata(path);
+    const QString saved = dir.filePath("saved.jpg");
+    box.SaveToFile(saved);
+    for (const QString& file : {path, saved}) {
+        const QStringList keywords =
+            test::exiftool({"-s3", "-sep", ",", "-IPTC:Keywords", file}).split(QLatin1Char(','));
+        EXPECT_EQ(keywords.size(), 4001) << file.toStdString();
+        EXPECT_EQ(keywords.value(3999), "keyword-03999");
+        EXPECT_EQ(keywords.value(4000), "one more");
+        EXPECT_GE(test::readFile(file).count("Photoshop 3.0"), 2);
+    }
+}
+
+// A block a JPEG cannot hold is refused in words about the photo, and the
+// file stays as it was.
+TEST(MetadataKept, BlockTooLargeForAJpegIsRefusedInTheUsersWords) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("comment.jpg");
+    const QByteArray original = layout(test::ExifLayout::Thumbnail180);
+    test::writeFile(path, original);
+    ImageBox box;
+    box.LoadFromFile(path);
+    ASSERT_TRUE(box.SetExifAttribute("UserComment", QString(70000, 'c')));
+    try {
+        box.SaveJpegMetadata(path);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains("EXIF")) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains("64 KB"));
+        EXPECT_FALSE(e.description().contains("segment"));
+    }
+    EXPECT_EQ(test::readFile(path), original);
+}
+
 } // namespace
 } // namespace picbasket
