@@ -6,6 +6,7 @@
 #include "tests/platform/metadata/MetadataFixtures.h"
 
 #include <QTemporaryDir>
+#include <sys/resource.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -296,6 +297,54 @@ TEST(MetadataKept, BlockTooLargeForAJpegIsRefusedInTheUsersWords) {
         EXPECT_FALSE(e.description().contains("segment"));
     }
     EXPECT_EQ(test::readFile(path), original);
+}
+
+// A TIFF whose colour profile states a wrong length: the JPEG saved from it
+// reads back with its caption and EXIF, every block on its own.
+TEST(MetadataKept, SaveOfATiffWithADamagedProfileReadsBack) {
+    QTemporaryDir dir;
+    const QString tiff = dir.filePath("profile.tif");
+    test::writeFile(tiff, finding("tiff-icc-length-wrong.tif"));
+    ImageBox box;
+    box.LoadFromFile(tiff);
+    box.setIptcCaption("A caption");
+    ASSERT_TRUE(box.SetExifAttribute("Artist", "Someone"));
+    const QString jpeg = dir.filePath("saved.jpg");
+    box.SaveToFile(jpeg);
+    ImageBox again;
+    again.LoadFromFile(jpeg);
+    EXPECT_EQ(again.IptcCaption(), "A caption");
+    EXPECT_EQ(again.ExifValueByName("Artist"), "Someone");
+    if (test::haveExiftool())
+        EXPECT_EQ(test::exiftool({"-s3", "-IFD0:Artist", "-IPTC:Caption-Abstract", jpeg}),
+                  "Someone\nA caption");
+}
+
+// The second directory of this finding lists 16,000 strips over a 64 KB file:
+// an edit is written or refused without gathering them (the old writer peaked
+// at 2 GB), and what is written keeps the rest.
+TEST(MetadataKept, ManyThumbnailStripsAreNeverGathered) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("strips.jpg");
+    const QByteArray original = finding("exif-ifd1-16000-strips.jpg");
+    test::writeFile(path, original);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    ImageBox box;
+    box.LoadFromFile(path);
+    ASSERT_TRUE(box.SetExifAttribute("Artist", "Someone"));
+    try {
+        box.SaveJpegMetadata(path);
+        ImageBox again;
+        again.LoadFromFile(path);
+        EXPECT_EQ(again.ExifValueByName("Artist"), "Someone");
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains("64 KB")) << e.description().toStdString();
+        EXPECT_EQ(test::readFile(path), original);
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 300 * 1024) << "kilobytes more at the peak";
 }
 
 } // namespace
