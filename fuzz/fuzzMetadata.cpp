@@ -5,7 +5,9 @@
 #include "platform/imagebox/meta/MetadataReadBack.h"
 
 #include <QFile>
+#include <cstdio>
 #include <exiv2/exiv2.hpp>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -98,10 +100,21 @@ void checkKept(const QByteArray& before, const QString& path, const QString& edi
     Readings was, is;
     if (!exiv2Readings(before, was) || !exiv2Readings(after, is))
         return;
+    // Exiv2 takes entries for a thumbnail directory where a sound reader sees
+    // none (one that starts inside the first directory); such a directory is
+    // dropped by the writers.
+    const auto items = readback::inventoryOfFile(before).items;
+    const bool soundThumbnail = std::any_of(items.begin(), items.end(), [](const auto& i) {
+        return i.first.startsWith("exif/IFD1/") || i.first == "exif/thumbnail";
+    });
     for (const auto& [key, values] : was) {
         if (key == editedTag || key == "Iptc.Envelope.CharacterSet" ||
-            key == "Iptc.Application2.RecordVersion")
+            key == "Iptc.Application2.RecordVersion" ||
+            (!soundThumbnail && key.rfind("Exif.Thumbnail.", 0) == 0))
             continue;
+        if (!is.count(key) || is.at(key) != values)
+            std::fprintf(stderr, "%s: %s -> %s\n", key.c_str(), values.front().c_str(),
+                         is.count(key) ? is.at(key).front().c_str() : "(none)");
         fuzzCheck(is.count(key) && is.at(key) == values,
                   "an in-place write changed a tag it did not edit (as Exiv2 reads it)");
     }

@@ -109,12 +109,17 @@ private:
         return d;
     }
 
-    // A sub-directory that cannot be read stays as it is: its pointer is kept
-    // and no edit goes there.
+    // A sub-directory that cannot be read stays as it is: its pointer is kept,
+    // no edit goes there, and the bytes other readers may still take for its
+    // entries are neither overwritten nor zeroed.
     std::optional<Dir> tryRead(qint64 at) {
         try {
             return read(at);
         } catch (const AppError&) {
+            if (at >= 0 && r_.has(at, 2)) {
+                const qint64 end = std::min<qint64>(out_.size(), at + 2 + 12 * qint64(r_.u16(at)) + 4);
+                unreadable_.push_back({at, end});
+            }
             return std::nullopt;
         }
     }
@@ -135,14 +140,15 @@ private:
                            [&](const RawEntry& e) { return e.tag == tag; });
     }
 
-    // The second directory; one that loops back to a directory already read
-    // is no directory of its own and is dropped.
+    // The second directory; one that loops back to a directory already read,
+    // or starts inside one, is no directory of its own and is dropped.
     void readSecond() {
         const qint64 next = dirs_[Ifd0]->next;
         if (next == 0)
             return;
         for (int s = Ifd0; s < Ifd1; ++s)
-            if (dirs_[s] && dirs_[s]->at == next) {
+            if (dirs_[s] && next >= dirs_[s]->at &&
+                next < dirs_[s]->at + 2 + 12 * qint64(dirs_[s]->oldCount) + 4) {
                 dirs_[Ifd0]->next = 0;
                 dirs_[Ifd0]->changed = true;
                 return;
@@ -153,6 +159,7 @@ private:
     // Every range some entry's value, directory or picture data occupies, so
     // that nothing still pointed at is zeroed.
     void collectReferences() {
+        refs_ = unreadable_;
         for (int s = 0; s < kSlots; ++s) {
             if (!dirs_[s])
                 continue;
@@ -453,20 +460,46 @@ private:
                 live.erase(same);
         }
         live.insert(live.end(), kept_.begin(), kept_.end());
+        const std::vector<Range> merged = disjoint(live);
         for (const Range& r : released_) {
-            for (qint64 at = std::max<qint64>(r.from, 8); at < std::min<qint64>(r.to, out_.size()); ++at) {
-                const Range byte{at, at + 1};
-                if (std::none_of(live.begin(), live.end(), [&](const Range& l) { return l.overlaps(byte); }))
-                    out_[at] = '\0';
+            qint64 at = std::max<qint64>(r.from, 8);
+            const qint64 end = std::min<qint64>(r.to, out_.size());
+            auto next = std::lower_bound(merged.begin(), merged.end(), at,
+                                         [](const Range& m, qint64 v) { return m.to <= v; });
+            while (at < end) {
+                if (next != merged.end() && next->from <= at) {
+                    at = next->to;
+                    ++next;
+                    continue;
+                }
+                const qint64 stop = next == merged.end() ? end : std::min(end, next->from);
+                std::fill(out_.begin() + at, out_.begin() + stop, '\0');
+                at = stop;
             }
         }
+    }
+
+    // The ranges sorted and merged where they meet or overlap.
+    static std::vector<Range> disjoint(std::vector<Range> ranges) {
+        std::sort(ranges.begin(), ranges.end(),
+                  [](const Range& a, const Range& b) { return a.from < b.from; });
+        std::vector<Range> out;
+        for (const Range& r : ranges) {
+            if (r.to <= r.from)
+                continue;
+            if (!out.empty() && r.from <= out.back().to)
+                out.back().to = std::max(out.back().to, r.to);
+            else
+                out.push_back(r);
+        }
+        return out;
     }
 
     QByteArray out_;
     ts::Reader r_;
     Options options_;
     std::optional<Dir> dirs_[kSlots];
-    std::vector<Range> refs_, released_, kept_;
+    std::vector<Range> refs_, released_, kept_, unreadable_;
 };
 
 } // namespace

@@ -77,7 +77,9 @@ public:
         }
         seen_.insert(first);
         const qint64 next = directory(first, QStringLiteral("IFD0"));
-        if (!isFile_ && next > 0 && !seen_.count(next))
+        // A second directory that starts inside the first is none of its own.
+        const bool inside = next >= first && next < first + 2 + 12 * qint64(r_.u16(first)) + 4;
+        if (!isFile_ && next > 0 && !seen_.count(next) && !inside)
             directory(next, QStringLiteral("IFD1"));
     }
 

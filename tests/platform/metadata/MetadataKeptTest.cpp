@@ -187,7 +187,7 @@ TEST(MetadataKept, EditsMendNoLayoutTheyCannotKeep) {
     const QByteArray unknown = test::layoutExif(test::ExifLayout::UnknownNote).block;
     const QByteArray note = unknown.mid(unknown.indexOf("SANYO\0"), 128);
     edit(layout(test::ExifLayout::UnknownNote), "ImageDescription",
-         "A long description that makes the first directory grow well past its place");
+         QString(600, QChar('d')).toLatin1().constData());
     EXPECT_TRUE(test::readFile(path).contains(note));
     EXPECT_EQ(test::readFile(path).indexOf(note), layout(test::ExifLayout::UnknownNote).indexOf(note));
 
