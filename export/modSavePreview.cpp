@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -37,11 +36,12 @@ const QString Filter = QStringLiteral(
     "(*.pcx)|*.pcx|PSD - Photoshop (*.psd)|*.psd|PDF - Portable Document (*.pdf)|*.pdf|WBM - "
     "Wireless Bitmap (*.wbm;*.wbmp)|*.wbm;*.wbmp");
 
-// FreeImage's format codes and save flags used here.
+// FreeImage's format codes and save flags used here. Deflate is its flag for
+// compression code 8, not for the obsolete 32946.
 constexpr int32_t FifPbm = 7, FifPgm = 11, FifPpm = 14, FifTarga = 17, FifTiff = 18,
                   FifWbmp = 19, FifXpm = 23;
 constexpr int32_t TiffCcittFax3 = 0x1000, TiffLzw = 0x4000, TiffJpeg = 0x8000,
-                  TiffDeflate = 0x0200;
+                  TiffDeflate = 0x0400;
 constexpr int32_t PnmSaveAscii = 1;
 
 // The box's save options as they were, put back when the save is over.
@@ -121,11 +121,7 @@ bool saveWithFreeImage(const QImage& picture, const QString& path, int32_t forma
         QFile::remove(temporary);
         throw;
     }
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(path).constData()) == 0)
-        return true;
-    QFile::remove(temporary);
-    return false;
+    return imagebox::moveIntoPlace(temporary, path);
 }
 
 // The codings FreeImage writes for the box, which takes only none, PackBits and

@@ -17,6 +17,7 @@
 #include "engine/loading/modBitmapPro.h"
 #include "engine/tasks/FrameArtwork.h"
 #include "platform/imagebox/ImageBox.h"
+#include "platform/imagebox/WholeFileWriter.h"
 #include "platform/imagebox/edit/RowBands.h"
 #include "platform/imagebox/meta/MetadataFile.h"
 
@@ -31,7 +32,6 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -217,10 +217,11 @@ void startRow(BatchRowOrder order, int64_t estimate, const RunState& run, Flight
     });
 }
 
+// A name taken meanwhile is replaced only where the overwrite rule allows it.
 void moveOnto(const QString& temporary, const QString& target) {
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(temporary);
+    try {
+        imagebox::moveIntoPlace(temporary, target, Setup.BatchSave.Overwrite == 1);
+    } catch (const AppError&) {
         raiseError(err::DeviceIO, QStringLiteral("The file %1 could not be written").arg(target));
     }
 }

@@ -14,7 +14,10 @@
 #include <IL/il.h>
 #include <QFile>
 #include <QStringList>
+#include <limits>
 #include <new>
+#include <optional>
+#include <utility>
 
 namespace picbasket {
 
@@ -76,35 +79,37 @@ private:
 // DevIL's readers trust what a file claims: a junk ".wal" frees memory twice, a
 // junk ".mng" becomes a picture. Only the formats whose structure we check reach
 // it, the portable maps and SGI images; a file of any other DevIL format is
-// refused, since no check of ours could vouch for it.
-bool isSafeForDevIL(const QString& path) {
+// refused, since no check of ours could vouch for it. The bytes checked are the
+// bytes decoded, with their DevIL type; none when refused.
+std::optional<std::pair<QByteArray, ILenum>> checkedForDevIL(const QString& path) {
     const QString extension = fncGetFileExtension(path).toLower();
     const bool portableMap = extension == "pbm" || extension == "pgm" || extension == "ppm";
     const bool sgi =
         extension == "sgi" || extension == "bw" || extension == "rgb" || extension == "rgba";
     if (!portableMap && !sgi)
-        return false;
+        return std::nullopt;
     QFile file(path);
     if (!openRegularFile(file))
-        return false;
+        return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (portableMap)
-        return isCompletePnm(bytes);
+        return isCompletePnm(bytes) ? std::optional(std::pair(bytes, ILenum(IL_PNM))) : std::nullopt;
     try {
         imagebox::checkImageBytes(bytes, FIF_SGI);
-        return true;
+        return std::pair(bytes, ILenum(IL_SGI));
     } catch (const AppError&) {
-        return false;
+        return std::nullopt;
     }
 }
 
 // Decodes the DevIL file and writes it as the temporary bitmap.
 bool devilToBitmap(const QString& path, const QString& bitmap) {
-    if (!isSafeForDevIL(path))
+    const auto checked = checkedForDevIL(path);
+    if (!checked || checked->first.size() > qint64(std::numeric_limits<ILuint>::max()))
         return false;
     DevilImage image;
-    const QByteArray source = QFile::encodeName(path);
-    if (ilLoadImage(source.constData()) != IL_TRUE)
+    if (ilLoadL(checked->second, checked->first.constData(), ILuint(checked->first.size())) !=
+        IL_TRUE)
         return false;
     const QByteArray target = QFile::encodeName(bitmap);
     return ilSave(IL_BMP, target.constData()) == IL_TRUE;

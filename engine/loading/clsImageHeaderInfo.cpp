@@ -4,6 +4,7 @@
 #include "core/RegularFile.h"
 
 #include <QFile>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -63,13 +64,38 @@ void clsImageHeaderInfo::ReadGIF_BMP_Header(const QString& fileName) {
         height_ = int32_t(le16(head, 8));
         bitsPerPixel_ = uint8_t((u8At(head, 10) & 7) + 1);
     } else if (head.startsWith("BM")) {
-        // A negative height marks a top-down bitmap; its size is the magnitude.
-        const auto width = int32_t(le32(head, 18));
-        const qint64 height = std::llabs(qint64(int32_t(le32(head, 22))));
-        width_ = width > 0 ? width : 0;
-        height_ = height <= std::numeric_limits<int32_t>::max() ? int32_t(height) : 0;
-        bitsPerPixel_ = uint8_t(u8At(head, 28));
+        readBmp(head);
     }
+}
+
+// The size sits in the info header, whose own length names its layout: the old
+// 12-byte core header holds 16-bit fields, every later one 32-bit fields.
+//
+//   offset 14: header length   18: width   then height, planes, bits per pixel
+//   core (12):                 16 bits    16 bits at 20, bits per pixel at 24
+//   info (16 and more):        32 bits    32 bits at 22, bits per pixel at 28
+//
+// A header of another length, or a size of nothing, gives no size at all.
+void clsImageHeaderInfo::readBmp(const QByteArray& head) {
+    const uint32_t headerLength = le32(head, 14);
+    qint64 width = 0, height = 0;
+    uint32_t bitsPerPixel = 0;
+    if (headerLength == 12) {
+        width = le16(head, 18);
+        height = le16(head, 20);
+        bitsPerPixel = le16(head, 24);
+    } else if (headerLength >= 16 && headerLength <= 65536) {
+        // A negative height marks a top-down bitmap; its size is the magnitude.
+        width = int32_t(le32(head, 18));
+        height = std::llabs(qint64(int32_t(le32(head, 22))));
+        bitsPerPixel = u8At(head, 28);
+    }
+    if (width <= 0 || height <= 0 || height > std::numeric_limits<int32_t>::max() ||
+        bitsPerPixel == 0 || bitsPerPixel > 255)
+        return;
+    width_ = int32_t(width);
+    height_ = int32_t(height);
+    bitsPerPixel_ = uint8_t(bitsPerPixel);
 }
 
 bool clsImageHeaderInfo::ReadJPEG_TIFF_PNG_Header(const QString& fileName) {
@@ -105,20 +131,26 @@ bool clsImageHeaderInfo::readTiff(QFile& file) {
         if (!readTiffEntry(file, entries.mid(int(i) * 12, 12), xResolution, unit))
             return false;
     const double dpi = unit == 2 ? roundHalfEven(xResolution) : std::floor(xResolution * 2.54);
-    if (!setDpi(dpi_, dpi))
+    if (!setDpi(dpi_, dpi) || width_ <= 0 || height_ <= 0)
         return false;
     bitsPerPixel_ = 24;
     return true;
 }
 
 // The value field of every entry is read as 32 bits, whatever the entry's type:
-// short values sit in its low half with zeros above.
+// short values sit in its low half with zeros above. The width and height are
+// read as their type says (a short's upper half may hold anything), and a size of
+// another type is none.
 bool clsImageHeaderInfo::readTiffEntry(QFile& file, const QByteArray& entry, double& xResolution,
                                        int& unit) {
-    const uint32_t value = le32(entry, 8);
+    uint32_t value = le32(entry, 8);
     switch (le16(entry, 0)) {
     case 256:
     case 257:
+        if (le16(entry, 2) == 3)
+            value = le16(entry, 8);
+        else if (le16(entry, 2) != 4)
+            return false;
         if (!fitsInt32(value))
             return false;
         (le16(entry, 0) == 256 ? width_ : height_) = int32_t(value);
@@ -140,21 +172,79 @@ bool clsImageHeaderInfo::readTiffEntry(QFile& file, const QByteArray& entry, dou
     }
 }
 
+namespace {
+
+// Every start-of-frame marker (baseline, extended, progressive, lossless,
+// arithmetic) carries the size in the same layout; 0xC4, 0xC8 and 0xCC share the
+// range but are tables and a reserved code.
+bool isJpegFrameMarker(uint32_t kind) {
+    return kind >= 0xC0 && kind <= 0xCF && kind != 0xC4 && kind != 0xC8 && kind != 0xCC;
+}
+
+// The CRC-32 of PNG chunks (the polynomial of ISO 3309, bits reflected) over the
+// chunk's type and data.
+uint32_t pngCrc(const QByteArray& typeAndData) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : typeAndData)
+        crc = table[(crc ^ uint8_t(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// The bit depths each PNG colour type allows: grey, -, RGB, palette, grey and
+// alpha, -, RGBA.
+bool isPngLayout(uint32_t depth, uint32_t colourType) {
+    switch (colourType) {
+    case 0:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6:
+        return depth == 8 || depth == 16;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool clsImageHeaderInfo::readJpeg(QFile& file) {
+    bool frame = false;
     for (;;) {
-        const QByteArray marker = take(file, 4);
+        const QByteArray marker = take(file, 2);
         if (u8At(marker, 0) != 0xFF)
             break;
-        const uint32_t length = be16(marker, 2);
+        const uint32_t kind = u8At(marker, 1);
+        // The scan's data follows its header; the frame came before it or not at all.
+        if (kind == 0xDA || kind == 0xD9)
+            break;
+        const uint32_t length = be16(take(file, 2), 0);
         if (length < 2)
             return false;
         const QByteArray data = take(file, length - 2);
-        const uint32_t kind = u8At(marker, 1);
         if (kind == 0xE0 && !readJpegDensity(data))
             return false;
-        if (kind == 0xC0 && !readJpegFrame(data))
-            return false;
+        if (isJpegFrameMarker(kind) && !frame) {
+            if (!readJpegFrame(data))
+                return false;
+            frame = true;
+        }
     }
+    // A frame that states no height leaves it to a later marker this reader does
+    // not look for: that is no size either.
+    if (!frame || width_ <= 0 || height_ <= 0)
+        return false;
     if (dpi_ == 0)
         dpi_ = 1;
     bitsPerPixel_ = 24;
@@ -185,23 +275,32 @@ bool clsImageHeaderInfo::readJpegFrame(const QByteArray& data) {
     return true;
 }
 
+// IHDR comes first; a file whose header was not read whole and sound has no size.
 bool clsImageHeaderInfo::readPng(QFile& file) {
     if (take(file, 6) != QByteArray("NG\r\n\x1A\n"))
         return false;
+    bool header = false;
     for (;;) {
-        const QByteArray header = file.read(8);
-        if (header.size() < 8)
+        const QByteArray chunk = file.read(8);
+        if (chunk.size() < 8)
             return false;
-        const uint32_t length = be32(header, 0);
-        const QByteArray type = header.mid(4, 4);
+        const uint32_t length = be32(chunk, 0);
+        const QByteArray type = chunk.mid(4, 4);
         if (type == "IDAT" || type == "IEND")
-            return true;
-        if (length > file.size() - file.pos())
+            return header;
+        if (length > file.size() - file.pos() || header == (type == "IHDR"))
             return false;
         if (type == "IHDR" || type == "pHYs") {
             const QByteArray data = file.read(length);
+            // The header's own check value vouches for the size it gives.
+            if (type == "IHDR" && be32(take(file, 4), 0) != pngCrc(type + data))
+                return false;
             if (!(type == "IHDR" ? readPngHeader(data) : readPngDensity(data)))
                 return false;
+            if (type == "IHDR") {
+                header = true;
+                continue;
+            }
         } else if (!file.seek(file.pos() + length)) {
             return false;
         }
@@ -210,7 +309,9 @@ bool clsImageHeaderInfo::readPng(QFile& file) {
 }
 
 bool clsImageHeaderInfo::readPngHeader(const QByteArray& data) {
-    if (data.size() < 10 || !fitsInt32(be32(data, 0)) || !fitsInt32(be32(data, 4)))
+    if (data.size() != 13 || !fitsInt32(be32(data, 0)) || !fitsInt32(be32(data, 4)) ||
+        be32(data, 0) == 0 || be32(data, 4) == 0 || !isPngLayout(u8At(data, 8), u8At(data, 9)) ||
+        u8At(data, 10) != 0 || u8At(data, 11) != 0 || u8At(data, 12) > 1)
         return false;
     width_ = int32_t(be32(data, 0));
     height_ = int32_t(be32(data, 4));

@@ -13,13 +13,16 @@ namespace picbasket {
 // top-down BMPs give their true size.
 class clsImageHeaderInfo {
 public:
-    // Width, height and bits per pixel of a GIF or BMP (zeros for anything else);
-    // dpi and the grey flag are left as they were. A file that cannot be opened
-    // raises AppError (53 missing, 70 not readable).
+    // Width, height and bits per pixel of a GIF or BMP (the old 12-byte BMP header
+    // with its 16-bit fields too); zeros for anything else and for a BMP whose
+    // header gives no size. dpi and the grey flag are left as they were. A file that
+    // cannot be opened raises AppError (53 missing, 70 not readable).
     void ReadGIF_BMP_Header(const QString& fileName);
-    // All five values of a little-endian TIFF, a JPEG or a PNG. False when the file
-    // is missing, empty or of another kind, or when its header is damaged (the
-    // values read up to the damage stay); never raises.
+    // All five values of a little-endian TIFF, a JPEG (any start-of-frame kind) or
+    // a PNG. False when the file is missing, empty or of another kind, when its
+    // header is damaged or impossible (a PNG bit depth its colour type does not
+    // allow) or gives no size (the values read up to there stay); True only with
+    // the size the file states. Never raises.
     bool ReadJPEG_TIFF_PNG_Header(const QString& fileName);
 
     int16_t dpi() const { return dpi_; }
@@ -29,6 +32,7 @@ public:
     uint8_t BitsPerPixel() const { return bitsPerPixel_; }
 
 private:
+    void readBmp(const QByteArray& head);
     bool readTiff(QFile& file);
     bool readJpeg(QFile& file);
     bool readPng(QFile& file);

@@ -1,12 +1,13 @@
 #include "engine/loading/modFreeImage.h"
 #include "core/AppError.h"
 #include "core/RegularFile.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "platform/imagebox/FreeImageCodec.h"
 #include "platform/imagebox/ImageFileCheck.h"
+#include "platform/imagebox/WholeFileWriter.h"
 
 #include <FreeImage.h>
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -159,16 +160,35 @@ bool isGiven(const SizeArgument& side) {
 // Larger files are no pictures anyone should try to load.
 constexpr qint64 MaxFileBytes = qint64(1) << 30;
 
-// Reads the file and decodes it through the shared FreeImage load, which checks
-// the structure of the formats it knows before FreeImage sees them, since its
-// decoders accept truncated files and trust the sizes a file claims.
-FIBITMAP* loadChecked(FREE_IMAGE_FORMAT format, const QString& fileName) {
+// The file's bytes, or an empty array for a name that is no regular file or a
+// file past the size limit.
+QByteArray bytesOfFile(const QString& fileName) {
     QFile file(fileName);
     if (!openRegularFile(file) || file.size() > MaxFileBytes)
-        return nullptr;
-    const QByteArray bytes = file.readAll();
+        return {};
+    return file.readAll();
+}
+
+// The file's picture from the program's one decoder of the format (which checks
+// the structure of the file first, since FreeImage's readers accept truncated
+// files and trust the sizes a file claims), samples brought to 8 bits.
+QImage decodeChecked(int format, const QString& fileName) {
     try {
-        return imagebox::loadDibWithFreeImage(bytes, format, 0).release();
+        return decoders::decodePicture(bytesOfFile(fileName),
+                                       {format, 0, 0, decoders::SampleDepth::EightBits})
+            .image;
+    } catch (const AppError&) {
+        return {};
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+// The same load kept as a FreeImage bitmap, for the depth conversion and rescale
+// that follow it.
+FIBITMAP* loadChecked(FREE_IMAGE_FORMAT format, const QString& fileName) {
+    try {
+        return imagebox::loadDibWithFreeImage(bytesOfFile(fileName), format, 0).release();
     } catch (const AppError&) {
         return nullptr;
     } catch (const std::bad_alloc&) {
@@ -183,11 +203,16 @@ QImage loadAs(const QString& fileName, const SizeArgument& width, const SizeArgu
               bool inPercent, int32_t filter, int32_t format) {
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(FREE_IMAGE_FORMAT(format)))
         raiseError(err::InvalidPicture);
+    if (!isGiven(width) && !isGiven(height)) {
+        const QImage picture = decodeChecked(format, fileName);
+        if (picture.isNull())
+            raiseError(err::InvalidPicture);
+        return picture;
+    }
     FIBITMAP* dib = loadChecked(FREE_IMAGE_FORMAT(format), fileName);
     if (!dib)
         raiseError(err::InvalidPicture);
-    if (isGiven(width) || isGiven(height))
-        dib = prepareAndRescale(dib, width, height, inPercent, filter);
+    dib = prepareAndRescale(dib, width, height, inPercent, filter);
     const QImage picture = fncDibToPicture(dib, true);
     if (picture.isNull())
         raiseError(err::InvalidPicture);
@@ -204,10 +229,12 @@ int32_t saveWhole(FREE_IMAGE_FORMAT format, FIBITMAP* dib, const QString& name, 
     if (saved)
         saved = FreeImage_AcquireMemory(memory, &data, &size);
     if (saved) {
-        QSaveFile file(name);
-        saved = file.open(QIODevice::WriteOnly) &&
-                file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size) &&
-                file.commit();
+        try {
+            imagebox::writeWholeFile(
+                name, QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+        } catch (const AppError&) {
+            saved = false;
+        }
     }
     FreeImage_CloseMemory(memory);
     return saved ? 1 : 0;

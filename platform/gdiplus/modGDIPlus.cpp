@@ -1,17 +1,18 @@
 #include "platform/gdiplus/modGDIPlus.h"
+#include "core/AppError.h"
 #include "core/Convert.h"
 #include "core/ImageLimits.h"
 #include "core/RegularFile.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "platform/gdiplus/BicubicResampler.h"
-#include "platform/imagebox/DecoderDamage.h"
 #include "platform/imagebox/ExifOrientation.h"
+#include "platform/imagebox/FreeImageCodec.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <climits>
+#include <new>
 
 namespace picbasket {
 
@@ -21,6 +22,9 @@ namespace {
 // decoded file that could not be allocated is refused before any memory is asked for.
 constexpr qint64 MaxTargetPixels = MaxImagePixels;
 constexpr int32_t MaxTargetSide = int32_t(MaxImageSide);
+
+// Larger files are no pictures anyone should try to load.
+constexpr qint64 MaxFileBytes = qint64(1) << 30;
 
 // A derived side, rounded halves to even and kept within 32 bits (a negative box
 // can make any product; the caller then refuses the size).
@@ -57,21 +61,6 @@ QRect drawnRect(QSize image, QSize target, bool drawFlag) {
     if (!drawFlag)
         return QRect(QPoint(0, 0), target);
     return centredDrawRect(image.width(), image.height(), target.width(), target.height());
-}
-
-// JPEG decoders can scale by 1/2, 1/4 and 1/8 while decoding. The smallest of those
-// sizes that is still at least twice the drawn size loses nothing the bicubic draw
-// would keep, and decodes in a fraction of the time.
-QSize jpegDecodeSize(QSize image, QSize drawn) {
-    QSize best = image;
-    for (int denominator : {2, 4, 8}) {
-        const QSize scaled((image.width() + denominator - 1) / denominator,
-                           (image.height() + denominator - 1) / denominator);
-        if (scaled.width() < 2 * drawn.width() || scaled.height() < 2 * drawn.height())
-            break;
-        best = scaled;
-    }
-    return best;
 }
 
 QImage drawOnTarget(const QImage& image, int32_t targetW, int32_t targetH, OleColor backColour,
@@ -112,6 +101,58 @@ QImage loadMetafile(const Metafile& metafile, int32_t sizeMode, int32_t maxW, in
         outH = size.height();
     }
     return picture;
+}
+
+// The file's bytes and the format its content holds; raises for a name that is no
+// regular file, a file past the size limit or content of no format we decode.
+QByteArray bytesOfImageFile(const QString& path, int& format) {
+    QFile file(path);
+    if (!openRegularFile(file) || file.size() > MaxFileBytes)
+        raiseError(err::InvalidPicture);
+    const QByteArray bytes = file.readAll();
+    format = imagebox::freeImageFormatOf(bytes);
+    return bytes;
+}
+
+// How far a decoder that reduces while decoding may go: the picture stays at least
+// twice the drawn size each way, so it loses nothing the bicubic draw would keep.
+// 0 (decode whole) when the target is not known before the decode.
+int leastSideToDraw(QSize stored, bool swapped, int32_t sizeMode, int32_t maxW, int32_t maxH,
+                    bool drawFlag) {
+    const QSize upright = swapped ? stored.transposed() : stored;
+    int32_t targetW = 0, targetH = 0;
+    if (upright.isEmpty() ||
+        !targetSizeFor(sizeMode, upright.width(), upright.height(), maxW, maxH, targetW, targetH) ||
+        !isDrawableSize(targetW, targetH))
+        return 0;
+    QSize drawn = drawnRect(upright, QSize(targetW, targetH), drawFlag).size() * 2;
+    if (swapped)
+        drawn.transpose();
+    return decoders::leastSideFor(stored, drawn);
+}
+
+// A bitmap file through the program's one decoder of its format, turned upright by
+// its EXIF Orientation, 16-bit samples brought to 8 bits, drawn on the target.
+QImage loadBitmap(const QString& path, int32_t sizeMode, int32_t maxW, int32_t maxH,
+                  OleColor backColour, bool drawFlag, int32_t& outW, int32_t& outH) {
+    int format = -1;
+    const QByteArray bytes = bytesOfImageFile(path, format);
+    const int orientation = imagebox::storedOrientation(bytes);
+    const bool swapped = imagebox::orientationSwapsSides(orientation);
+    const QSize stored = decoders::storedSizeBeforeDecode(bytes, format);
+    const decoders::DecodedPicture decoded = decoders::decodePicture(
+        bytes, {format, 0, leastSideToDraw(stored, swapped, sizeMode, maxW, maxH, drawFlag),
+                decoders::SampleDepth::EightBits});
+    const QImage image = imagebox::orientUpright(decoded.image, orientation);
+    const QSize size = swapped ? decoded.storedSize.transposed() : decoded.storedSize;
+    int32_t targetW = 0, targetH = 0;
+    if (image.isNull() || size.isEmpty() ||
+        !targetSizeFor(sizeMode, size.width(), size.height(), maxW, maxH, targetW, targetH) ||
+        !isDrawableSize(targetW, targetH))
+        return {};
+    outW = size.width();
+    outH = size.height();
+    return drawOnTarget(image, targetW, targetH, backColour, drawFlag);
 }
 
 } // namespace
@@ -180,46 +221,12 @@ QImage fncLoadPictureGDIPlus(const QString& path, int32_t sizeMode, int32_t maxW
                              OleColor backColour, bool drawFlag, int32_t& outW, int32_t& outH) {
     if (const auto metafile = Metafile::fromFile(path))
         return loadMetafile(*metafile, sizeMode, maxW, maxH, backColour, drawFlag, outW, outH);
-    // Qt's JPEG and TIFF readers fill damaged data and only warn; such a picture
-    // is refused like one whose file was cut.
-    imagebox::DamageWatch damage;
-    QFile file(path);
-    if (!openRegularFile(file))
-        return {};
-    // The name's suffix is the reader's first guess, as when it opens a path.
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setAutoTransform(false);
-    // The photo is fitted and drawn upright; its stored size is turned with it.
-    const int orientation = imagebox::storedOrientationOfFile(path);
-    const bool swapped = imagebox::orientationSwapsSides(orientation);
-    QSize size = reader.size();
-    if (swapped)
-        size.transpose();
-    QImage image;
-    // A decoder that cannot tell the size before decoding decodes first.
-    if (!size.isValid()) {
-        image = imagebox::orientUpright(reader.read(), orientation);
-        size = image.size();
+    try {
+        return loadBitmap(path, sizeMode, maxW, maxH, backColour, drawFlag, outW, outH);
+    } catch (const AppError&) {
+    } catch (const std::bad_alloc&) {
     }
-    int32_t targetW = 0, targetH = 0;
-    if (size.isEmpty() ||
-        !targetSizeFor(sizeMode, size.width(), size.height(), maxW, maxH, targetW, targetH) ||
-        !isDrawableSize(targetW, targetH))
-        return {};
-    if (image.isNull()) {
-        if (reader.format() == "jpeg") {
-            const QRect drawn = drawnRect(size, QSize(targetW, targetH), drawFlag);
-            const QSize decode = jpegDecodeSize(size, drawn.size());
-            if (decode != size)
-                reader.setScaledSize(swapped ? decode.transposed() : decode);
-        }
-        image = imagebox::orientUpright(reader.read(), orientation);
-    }
-    if (image.isNull() || damage.damaged())
-        return {};
-    outW = size.width();
-    outH = size.height();
-    return drawOnTarget(image, targetW, targetH, backColour, drawFlag);
+    return {};
 }
 
 QImage fncResizePictureGDIPlus(const QImage& handle, int32_t srcW, int32_t srcH, int32_t type,

@@ -29,8 +29,10 @@ inline constexpr int32_t Icon = 3;
 inline constexpr int32_t EnhancedMetafile = 4;
 } // namespace picturetype
 
-// Decodes the file (BMP, GIF, JPEG, PNG, TIFF, ICO, and Windows and enhanced
-// metafiles, which are drawn straight at the target size so they stay sharp). Size mode 0 keeps the
+// Decodes the file through the program's one decoder of the format its content
+// holds (decoders::decodePicture: BMP, GIF, JPEG, PNG, TIFF, ...; a JPEG reduced in
+// its DCT to what the target needs), or plays a Windows or enhanced metafile straight
+// at the target size so it stays sharp. Size mode 0 keeps the
 // image's size, 1 fits it into maxW x maxH, 2 makes exactly maxW x maxH. drawFlag true draws
 // centred with the aspect kept, false stretches over the target. outW and outH receive the image's
 // own size. Any failure gives an empty picture silently and leaves outW and outH as they were.

@@ -3,11 +3,16 @@
 #include <FreeImage.h>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QStringList>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <tiffio.h>
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 
 namespace picbasket::imagebox {
 
@@ -63,7 +68,7 @@ QLoggingCategory::CategoryFilter previousFilter = nullptr;
 
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg && context.category &&
-        std::strcmp(context.category, JpegCategory) == 0)
+        std::strcmp(context.category, JpegCategory) == 0 && isJpegDamageText(message))
         DamageWatch::report(message);
     if (previousHandler) {
         previousHandler(type, context, message);
@@ -117,6 +122,44 @@ bool isDamageMessage(int freeImageFormat, const QString& message) {
     static const QRegularExpression ancillary(QStringLiteral("^[a-z][A-Za-z]{3}: "));
     if (freeImageFormat == FIF_PNG && ancillary.match(message).hasMatch())
         return false;
+    if (freeImageFormat == FIF_JPEG)
+        return isJpegDamageText(message);
+    return true;
+}
+
+namespace {
+
+// libjpeg's warnings about markers it does not know or cannot use: the pixels
+// around them decode whole.
+constexpr int JpegMarkerWarnings[] = {JWRN_JFIF_MAJOR, JWRN_ADOBE_XFORM, JWRN_BOGUS_ICC};
+
+// Their texts as libjpeg words them, up to the first value it fills in, and
+// FreeImage's own note about a JFXX extension segment it does not read.
+const QStringList& jpegMarkerWarningTexts() {
+    static const QStringList texts = [] {
+        jpeg_error_mgr manager{};
+        jpeg_std_error(&manager);
+        QStringList list{QStringLiteral("Warning: non-standard JFXX segment")};
+        for (const int code : JpegMarkerWarnings)
+            list << QString::fromLatin1(manager.jpeg_message_table[code]).section('%', 0, 0);
+        return list;
+    }();
+    return texts;
+}
+
+} // namespace
+
+bool isJpegDamageWarning(int libjpegMessageCode) {
+    for (const int code : JpegMarkerWarnings)
+        if (libjpegMessageCode == code)
+            return false;
+    return true;
+}
+
+bool isJpegDamageText(const QString& message) {
+    for (const QString& text : jpegMarkerWarningTexts())
+        if (message.startsWith(text))
+            return false;
     return true;
 }
 

@@ -10,8 +10,8 @@ namespace picbasket::imagebox {
 // thread, so every route can refuse such a picture by one rule.
 //
 // Reports that say nothing about the pixel data are not damage: libtiff's notes
-// while reading a directory (unknown tags, trimmed counts) and libpng's about
-// ancillary chunks.
+// while reading a directory (unknown tags, trimmed counts), libpng's about
+// ancillary chunks and libjpeg's and FreeImage's about JPEG markers.
 class DamageWatch {
 public:
     DamageWatch();
@@ -33,5 +33,13 @@ private:
 
 // Whether a FreeImage message is about the data (see DamageWatch).
 bool isDamageMessage(int freeImageFormat, const QString& message);
+
+// The one rule for JPEG, on every route: a warning about the data (corrupt entropy
+// data, a premature end, data that must be resynchronised) is damage; one about a
+// marker the decoder does not know or cannot use (an unknown JFIF revision, an
+// unknown Adobe transform, a bad ICC marker, a non-standard JFXX segment) is not.
+// The first takes libjpeg's message code, the second its text or FreeImage's.
+bool isJpegDamageWarning(int libjpegMessageCode);
+bool isJpegDamageText(const QString& message);
 
 } // namespace picbasket::imagebox

@@ -1,5 +1,6 @@
 #include "platform/imagebox/FreeImageCodec.h"
 #include "core/AppError.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "platform/imagebox/DecoderDamage.h"
 #include "platform/imagebox/ImageFileCheck.h"
 #include "platform/imagebox/MetadataBlocks.h"
@@ -504,20 +505,10 @@ QImage decodeWithFreeImage(const QByteArray& bytes, int fif, int page) {
 }
 
 QImage decodeReducedJpeg(const QByteArray& bytes, int longSide, QSize& fullSize) {
-    initialiseFreeImage();
-    {
-        const QByteArray pixels = withoutMetadataBlocks(bytes, FIF_JPEG);
-        Memory memory = openMemory(pixels);
-        const Dib header(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), FIF_LOAD_NOPIXELS));
-        if (!header)
-            fail("The image could not be read");
-        fullSize =
-            QSize(int(FreeImage_GetWidth(header.get())), int(FreeImage_GetHeight(header.get())));
-    }
-    const Dib dib = loadDibWithFreeImage(bytes, FIF_JPEG, 0, std::max(1, longSide));
-    if (FreeImage_GetImageType(dib.get()) == FIT_BITMAP && FreeImage_GetBPP(dib.get()) == 24)
-        return rgbOf24Bits(dib.get());
-    return toBoxFormat(pictureOfDib(dib.get(), DeepSamples::Keep));
+    const decoders::DecodedPicture decoded =
+        decoders::decodePicture(bytes, {FIF_JPEG, 0, std::max(1, longSide)});
+    fullSize = decoded.storedSize;
+    return decoded.image;
 }
 
 int tiffPageCountWithFreeImage(const QByteArray& bytes) {

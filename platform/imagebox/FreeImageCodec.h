@@ -49,10 +49,10 @@ QImage pictureOfDib(FIBITMAP* dib, DeepSamples deep);
 // Decodes page `page` of the file bytes in one of the box's formats into the
 // box's held formats, deep samples kept.
 QImage decodeWithFreeImage(const QByteArray& bytes, int fif, int page);
-// A JPEG decoded as decodeWithFreeImage does (the same checks, the same
-// conversion) but reduced in libjpeg's DCT by the largest of 1/2, 1/4 and 1/8 that
-// leaves its longer side at least `longSide`; `fullSize` gets the full image's
-// size. A JPEG too small to reduce comes out whole.
+// A JPEG decoded by the program's one JPEG decoder (decoders::decodePicture)
+// reduced in libjpeg's DCT by the largest of 1/2, 1/4 and 1/8 that leaves its
+// longer side at least `longSide`; `fullSize` gets the full image's size. A JPEG
+// too small to reduce comes out whole.
 QImage decodeReducedJpeg(const QByteArray& bytes, int longSide, QSize& fullSize);
 // Pages of a TIFF held in memory, after the TIFF check, as libtiff counts them.
 int tiffPageCountWithFreeImage(const QByteArray& bytes);

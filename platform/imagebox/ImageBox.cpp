@@ -1,6 +1,7 @@
 #include "platform/imagebox/ImageBox.h"
 #include "core/AppError.h"
 #include "core/RegularFile.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "platform/imagebox/ColorFormatCopy.h"
 #include "platform/imagebox/ExifOrientation.h"
 #include "platform/imagebox/FreeImageCodec.h"
@@ -146,7 +147,7 @@ void ImageBox::LoadFromFile(const QString& path) {
             const QByteArray bytes = readWholeFile(path, MaxFileBytes);
             const FREE_IMAGE_FORMAT fif = formatOfFile(bytes, path);
             const QImage decoded =
-                decodeWithFreeImage(bytes, fif, fif == FIF_TIFF ? pageIndex_ - 1 : 0);
+                decoders::decodePicture(bytes, {fif, fif == FIF_TIFF ? pageIndex_ - 1 : 0}).image;
             // The Orientation read is the first page's; later pages stay as stored.
             return pageIndex_ == 1 ? uprightPicture(decoded, bytes) : decoded;
         });
@@ -180,7 +181,7 @@ int ImageBox::PageCountOfFile(const QString& path) const {
         if (fif == FIF_TIFF)
             return tiffPageCountWithFreeImage(bytes);
         // Only a full decode finds damage inside the compressed data.
-        decodeWithFreeImage(bytes, fif, 0);
+        decoders::decodePicture(bytes, {fif});
         return 1;
     });
 }
@@ -307,7 +308,7 @@ void ImageBox::LoadFromMemory(int format, const QByteArray& data) {
             if (!exact.isNull())
                 return exact;
         }
-        return decodeWithFreeImage(data, freeImageFormat(format), 0);
+        return decoders::decodePicture(data, {freeImageFormat(format)}).image;
     });
     replaceImage(loaded);
 }

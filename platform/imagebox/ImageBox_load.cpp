@@ -3,9 +3,9 @@
 #include "platform/imagebox/ImageBox.h"
 
 #include "core/AppError.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "platform/imagebox/ExifOrientation.h"
 #include "platform/imagebox/FreeImageCodec.h"
-#include "platform/imagebox/JpegDecode.h"
 #include "platform/imagebox/WholeFileWriter.h"
 
 #include <FreeImage.h>
@@ -64,10 +64,7 @@ struct ImageBox::PendingLoad {
         QImage image;
         std::exception_ptr failure;
         try {
-            image = decodeColourJpeg(bytes);
-            if (image.isNull())
-                image = decodeWithFreeImage(bytes, FIF_JPEG, 0);
-            image = orientUpright(image, orientation);
+            image = orientUpright(decoders::decodePicture(bytes, {FIF_JPEG}).image, orientation);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -1,4 +1,5 @@
 #include "platform/imagebox/StatedResolution.h"
+#include "core/RegularFile.h"
 
 #include <QFile>
 #include <cmath>
@@ -120,7 +121,7 @@ StatedResolution statedResolutionOfFile(const QString& path) {
     // after at most a profile and some text: the start of the file is enough.
     constexpr qint64 headBytes = qint64(1) << 20;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return {};
     return statedResolutionOf(file.read(headBytes));
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace picbasket::imagebox {
@@ -18,11 +19,40 @@ namespace {
     raiseError(err::Unexpected, QString("The file %1 could not be written: %2").arg(path, why));
 }
 
-QFile::Permissions permissionsFor(const QString& path) {
-    const QFileInfo existing(path);
-    if (existing.exists())
-        return existing.permissions();
-    return QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+// The process's umask, read without changing it (changing it, even for a moment,
+// would race with files other threads create).
+mode_t currentUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    return 022;
+}
+
+// The mode the finished file gets: the replaced file's, else what a new file
+// made by the user gets.
+mode_t modeFor(const QString& path) {
+    struct stat existing {};
+    if (::stat(QFile::encodeName(path).constData(), &existing) == 0)
+        return existing.st_mode & 07777;
+    return 0666 & ~currentUmask();
+}
+
+void syncToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        cannotWrite(path, "the finished file could not be opened");
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced)
+        cannotWrite(path, "the finished file could not be flushed to disk");
 }
 
 // Gives the finished temporary file the target's name unless that name exists. File
@@ -55,8 +85,7 @@ void writeTemporary(QTemporaryFile& temporary, const QString& path, const QByteA
     temporary.setFileTemplate(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
     if (!temporary.open())
         cannotWrite(path, temporary.errorString());
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush() ||
-        ::fsync(temporary.handle()) != 0)
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
         cannotWrite(path, temporary.errorString());
     temporary.close();
 }
@@ -71,11 +100,8 @@ bool writeNewFile(const QString& path, const QByteArray& bytes,
     writeTemporary(temporary, path, bytes);
     if (beforeCommit)
         beforeCommit(temporary.fileName());
-    QFile::setPermissions(temporary.fileName(), permissionsFor(path));
-    if (!renameNoReplace(temporary.fileName(), QFileInfo(path).absoluteFilePath()))
-        return false;
     temporary.setAutoRemove(false);
-    return true;
+    return moveIntoPlace(temporary.fileName(), QFileInfo(path).absoluteFilePath(), false);
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes,
@@ -86,17 +112,34 @@ void writeWholeFile(const QString& path, const QByteArray& bytes,
     QTemporaryFile temporary(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
     if (!temporary.open())
         cannotWrite(path, temporary.errorString());
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush() ||
-        ::fsync(temporary.handle()) != 0)
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
         cannotWrite(path, temporary.errorString());
     temporary.close();
     if (beforeCommit)
         beforeCommit(temporary.fileName());
-    QFile::setPermissions(temporary.fileName(), permissionsFor(path));
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        cannotWrite(path, "the finished file could not take its name");
     temporary.setAutoRemove(false);
+    moveIntoPlace(temporary.fileName(), target.absoluteFilePath(), true);
+}
+
+bool moveIntoPlace(const QString& temporaryPath, const QString& path, bool replace) {
+    const QByteArray from = QFile::encodeName(temporaryPath);
+    try {
+        syncToDisk(temporaryPath);
+        if (::chmod(from.constData(), modeFor(path)) != 0)
+            cannotWrite(path, "the finished file could not take its mode");
+        if (!replace) {
+            if (renameNoReplace(temporaryPath, path))
+                return true;
+            ::unlink(from.constData());
+            return false;
+        }
+        if (std::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
+            cannotWrite(path, "the finished file could not take its name");
+        return true;
+    } catch (...) {
+        ::unlink(from.constData());
+        throw;
+    }
 }
 
 QByteArray readWholeFile(const QString& path, qint64 limit) {

@@ -18,6 +18,14 @@ void writeWholeFile(const QString& path, const QByteArray& bytes,
 bool writeNewFile(const QString& path, const QByteArray& bytes,
                   const std::function<void(const QString& temporaryPath)>& beforeCommit = {});
 
+// Puts a finished file written under a temporary name in the target's folder
+// in place: its bytes are flushed to disk first, it gets the target's mode (a
+// new file the mode the user's umask gives), and it is renamed over the target,
+// or with replace false only onto a free name: false, the temporary file
+// removed, when the name is taken. Other failures remove the temporary file and
+// raise AppError 0x8000FFFF.
+bool moveIntoPlace(const QString& temporaryPath, const QString& path, bool replace = true);
+
 // The whole file, refusing one larger than `limit` bytes; a file that cannot be
 // read raises AppError 0x8000FFFF.
 QByteArray readWholeFile(const QString& path, qint64 limit);

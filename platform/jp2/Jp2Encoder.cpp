@@ -1,6 +1,7 @@
 #include "platform/jp2/Jp2Encoder.h"
 
 #include "core/AppError.h"
+#include "platform/imagebox/WholeFileWriter.h"
 #include "platform/imagebox/edit/RowBands.h"
 #include "platform/jp2/GrokSession.h"
 
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <cmath>
 #include <optional>
-#include <cstdio>
 #include <sys/mman.h>
 #include <vector>
 
@@ -380,9 +380,7 @@ void encodeImage(QImage image, const QString& path, Container container, int rat
             encodeFailed(path);
         if (params.write_capture_resolution)
             makeCaptureResolutionExact(temporary, description);
-        if (std::rename(QFile::encodeName(temporary).constData(),
-                        QFile::encodeName(path).constData()) != 0)
-            raiseError(err::PermissionDenied, QStringLiteral("Cannot replace \"%1\"").arg(path));
+        imagebox::moveIntoPlace(temporary, path);
     } catch (...) {
         QFile::remove(temporary);
         throw;

@@ -128,7 +128,9 @@ void setIfPresent(Exiv2::ExifData& exif, const char* key, const Exiv2::Value& va
 
 // The EXIF for a file holding the picture: upright, and of the picture's size.
 // A TIFF states its size and layout in its own directory; the Exif sizes and
-// the JPEG's component layout and bits per pixel belong to compressed files.
+// the JPEG's component layout and bits per pixel belong to compressed files. A
+// JPEG's EXIF says where its chroma samples sit (centred, as JPEG encoders
+// place them) when the source, a TIFF say, did not.
 Exiv2::ExifData describing(const Exiv2::ExifData& held, const QSize& size, bool tiff) {
     Exiv2::ExifData exif = held;
     Exiv2::UShortValue normal;
@@ -139,6 +141,12 @@ Exiv2::ExifData describing(const Exiv2::ExifData& held, const QSize& size, bool 
     height.value_.push_back(uint32_t(size.height()));
     setIfPresent(exif, "Exif.Photo.PixelXDimension", width);
     setIfPresent(exif, "Exif.Photo.PixelYDimension", height);
+    const Exiv2::ExifKey positioning("Exif.Image.YCbCrPositioning");
+    if (!tiff && !exif.empty() && exif.findKey(positioning) == exif.end()) {
+        Exiv2::UShortValue centred;
+        centred.value_.push_back(1);
+        exif.add(positioning, &centred);
+    }
     if (tiff) {
         for (const char* key :
              {"Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension",

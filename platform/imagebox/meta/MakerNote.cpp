@@ -244,6 +244,29 @@ QByteArray withValuesPastItsEnd(const Note& note, const QByteArray& tiff) {
     }
 }
 
+std::vector<Span> spansInFile(const Note& note, const QByteArray& tiff) {
+    if (note.isEmpty() || note.offset + note.bytes.size() > tiff.size() ||
+        tiff.mid(note.offset, note.bytes.size()) != note.bytes)
+        return {};
+    std::vector<Span> out{{note.offset, withValuesPastItsEnd(note, tiff).size()}};
+    const Layout layout = layoutOf(note);
+    if (!layout.known || layout.selfContained)
+        return out;
+    const std::optional<bool> order = directoryOrder(note, layout.directory);
+    if (!order)
+        return out;
+    const ts::Reader r(note.bytes, *order);
+    const qint64 count = r.u16(layout.directory);
+    for (qint64 i = 0; i < count && r.has(layout.directory + 2 + 12 * i, 12); ++i) {
+        const qint64 at = layout.directory + 2 + 12 * i;
+        const qint64 size = valueSize(ts::rawEntry(r, at));
+        const qint64 offset = r.u32(at + 8);
+        if (size > 4 && offset < tiff.size())
+            out.push_back({offset, std::min(size, tiff.size() - offset)});
+    }
+    return out;
+}
+
 bool movable(const Note& note, bool little) {
     return !note.isEmpty() && movedTo(note, note.offset + 4, little).has_value();
 }

@@ -53,6 +53,18 @@ bool movable(const Note& note, bool little);
 // The note's own bytes where its layout is not known or nothing lies past it.
 QByteArray withValuesPastItsEnd(const Note& note, const QByteArray& tiff);
 
+// A stretch of bytes of the structure a note came from.
+struct Span {
+    qint64 at = 0;
+    qint64 length = 0;
+};
+
+// The bytes of the TIFF structure the note, lying there, takes and points at:
+// its own bytes, the values past its stated length, and for a known directory
+// layout every value it points at elsewhere. A structure the note does not lie
+// in gives nothing.
+std::vector<Span> spansInFile(const Note& note, const QByteArray& tiff);
+
 // What a user is told of a note that cannot be moved: its maker and why.
 QString whyNotMovable(const Note& note);
 

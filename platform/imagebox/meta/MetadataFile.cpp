@@ -10,10 +10,11 @@
 #include "platform/imagebox/meta/MetadataReadBack.h"
 #include "platform/imagebox/meta/PhotoshopResources.h"
 #include "platform/imagebox/meta/TiffMetadataPatch.h"
+#include "platform/imagebox/meta/TiffStructure.h"
+#include "platform/imagebox/WholeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -306,7 +307,13 @@ QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv
     const int type = Exiv2::ImageFactory::getType(
         reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
     if (type == Exiv2::ImageType::tiff) {
-        return tiffpatch::apply(bytes, exif, iptc, {blocks.makerNote, blocks.icc, blocks.xmp});
+        const readback::Inventory before = readback::inventoryOfFile(bytes);
+        const QByteArray written =
+            tiffpatch::apply(bytes, exif, iptc, {blocks.makerNote, blocks.icc, blocks.xmp});
+        readback::checkBeforeReplacing(
+            before, written,
+            tiffpatch::editedItems(before, exif, changes.iptc, bytes.startsWith("II")));
+        return written;
     }
     if (type == Exiv2::ImageType::jpeg) {
         return jpegWith(bytes, exif, iptc, blocks, changes);
@@ -330,14 +337,9 @@ void psdBlocks(const QByteArray& bytes, const Exiv2::ExifData& exif, Blocks& blo
 }
 
 // The blocks Exiv2 does not give as they were: a JPEG's segments, and the maker
-// note with its place. A TIFF is mapped, not read, since only its metadata
-// directories are looked at.
-void readBlocks(const QString& path, int type, const Exiv2::ExifData& exif, Blocks& blocks) {
-    QFile file(path);
-    if (!openRegularFile(file) || file.size() > kMaxFileBytes)
-        return;
+// note with its place.
+void readBlocks(const QByteArray& bytes, int type, const Exiv2::ExifData& exif, Blocks& blocks) {
     if (type == Exiv2::ImageType::jpeg) {
-        const QByteArray bytes = file.readAll();
         namespace js = jpegsegments;
         blocks.exif = js::contentOf(bytes, js::Kind::Exif);
         blocks.photoshop = js::contentOf(bytes, js::Kind::Photoshop);
@@ -346,16 +348,9 @@ void readBlocks(const QString& path, int type, const Exiv2::ExifData& exif, Bloc
         blocks.thumbnail = exifblock::thumbnailOf(blocks.exif);
         blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
     } else if (type == Exiv2::ImageType::psd) {
-        psdBlocks(file.readAll(), exif, blocks);
+        psdBlocks(bytes, exif, blocks);
     } else if (type == Exiv2::ImageType::tiff) {
-        uchar* mapped = file.map(0, file.size());
-        if (!mapped)
-            return;
-        const QByteArray bytes =
-            QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
         blocks.makerNote = makernote::find(bytes, makeOf(exif));
-        blocks.makerNote.bytes.detach();
-        file.unmap(mapped);
     }
 }
 
@@ -475,11 +470,38 @@ bool readEachBlock(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& 
     return !exif.empty() || !iptc.empty() || !blocks.xmp.isEmpty() || !blocks.icc.isEmpty();
 }
 
+// The XMP packet as the file has it, not encoded anew from its parse; a TIFF's
+// is its XMP tag's bytes.
+QByteArray xmpAsInFile(Exiv2::Image& image) {
+    image.writeXmpFromPacket(true);
+    const QByteArray packet = QByteArray::fromStdString(image.xmpPacket());
+    if (!packet.isEmpty())
+        return packet;
+    const Exiv2::ExifData& exif = image.exifData();
+    const auto tag = exif.findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
+    if (tag == exif.end() || tag->size() == 0)
+        return {};
+    QByteArray bytes(qsizetype(tag->size()), '\0');
+    tag->copy(reinterpret_cast<Exiv2::byte*>(bytes.data()), Exiv2::invalidByteOrder);
+    return bytes;
+}
+
+// A structure fault told in the user's words, for the kind of file it was met in.
+[[noreturn]] void failForKind(const QString& path, const QByteArray& bytes, const QString& why) {
+    const QString name = QFileInfo(path).fileName();
+    const QString where = bytes.startsWith("\xFF\xD8")
+                              ? QStringLiteral("the EXIF data of this JPEG photo")
+                          : isTiffStructure(bytes) ? QStringLiteral("the layout of this TIFF file")
+                                                   : QStringLiteral("this file's metadata");
+    raiseError(err::Unexpected,
+               QStringLiteral("\"%1\" was left as it was: its metadata could not be changed, "
+                              "because %2 is damaged or cannot hold the change (%3).")
+                   .arg(name, where, why));
+}
+
+// On disk before it takes the file's name, which keeps its mode.
 void replaceWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        fail(path, file.errorString());
-    }
+    imagebox::writeWholeFile(path, bytes);
 }
 
 } // namespace
@@ -495,7 +517,15 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
     blocks = {};
     blocks.path = path;
     try {
-        ImagePtr image(Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()).release());
+        // Read once, through the regular-file check: the parser sees the bytes
+        // checked, and a file that changes meanwhile cannot pull them away.
+        QFile file(path);
+        if (!openRegularFile(file) || file.size() > kMaxFileBytes)
+            return false;
+        const QByteArray bytes = file.readAll();
+        ImagePtr image(Exiv2::ImageFactory::open(
+                           reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))
+                           .release());
         if (!image || !isReadableType(image->imageType())) {
             return false;
         }
@@ -505,10 +535,10 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
         keepOwnExif(exif, image->imageType() == Exiv2::ImageType::tiff);
         blocks.exifAsRead = exif;
         iptctext::normalise(iptc);
-        blocks.xmp = QByteArray::fromStdString(image->xmpPacket());
+        blocks.xmp = xmpAsInFile(*image);
         if (image->iccProfileDefined())
             blocks.icc = bytesOf(*image->iccProfile());
-        readBlocks(path, image->imageType(), exif, blocks);
+        readBlocks(bytes, image->imageType(), exif, blocks);
         const QByteArray stream = photoshopresources::iptcOf(blocks.photoshop);
         readWholeDatasets(stream, iptc);
         iptctext::keepTimesAsWritten(iptc, stream);
@@ -534,6 +564,8 @@ void write(const QString& path, const Exiv2::ExifData& exif, const Exiv2::IptcDa
     QByteArray updated;
     try {
         updated = withMetadata(path, bytes, exif, writable, blocks, changes);
+    } catch (const tiffstructure::StructureFault& fault) {
+        failForKind(path, bytes, fault.description());
     } catch (const AppError&) {
         throw;
     } catch (const std::exception& e) {

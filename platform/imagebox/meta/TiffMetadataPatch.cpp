@@ -5,6 +5,7 @@
 #include "platform/imagebox/meta/ExifNameTable.h"
 #include "platform/imagebox/meta/PhotoshopResources.h"
 #include "platform/imagebox/meta/TiffStructure.h"
+#include "platform/imagebox/meta/TiffStructureRanges.h"
 
 #include <algorithm>
 #include <vector>
@@ -130,14 +131,81 @@ bool addNoteEntry(std::vector<ts::Directory>& dirs, const QByteArray& file,
 
 // Appends a note from another file, its offsets moved to its new place.
 void placeMovedNote(ts::Writer& w, uint32_t first, const makernote::Note& note) {
+    w.setHoles({});
     const qint64 at = w.claim(note.bytes.size());
     const std::optional<QByteArray> moved = makernote::movedTo(note, at, w.little());
     if (!moved)
         return;
-    w.bytes().append(*moved);
+    w.raw(*moved);
     const ts::Reader r(w.bytes(), w.little());
     const qint64 exif = r.u32(ts::entryAt(r, first, ts::kExifPointer) + 8);
     w.patch32(ts::entryAt(r, exif, ts::kMakerNoteTag) + 8, ts::checkedOffset(at));
+}
+
+// Which entries of the old first directory the new one takes as they stand.
+bool keptAsItStands(const ts::Entry& e, bool ownResolution) {
+    if (isResolutionTag(e.tag) && ownResolution)
+        return false;
+    return keptFromFile(e.tag) || (e.tag == kPhotoshopTag && ts::typeSize(e.type) != 1);
+}
+
+// The bytes the old metadata of the first page took that nothing of the new
+// file uses any more: the old first directory, the values of its entries the
+// new one does not take over, its Exif, GPS and interoperability directories
+// with their values, all but the maker note kept where it lies. Empty when the
+// file's other pages cannot all be read, since then not every byte in use is
+// known.
+struct Unlinked {
+    std::vector<ts::Range> freed;
+    qint64 liveEnd = 0; // where the last byte still in use ends
+};
+
+Unlinked unlinkedBy(const ts::Reader& r, qint64 first, bool ownResolution,
+                    const makernote::Note* noteKept) {
+    const qint64 size = r.bytes().size();
+    const qint64 count = ts::entryCountAt(r, first);
+    ts::Ranges old, live;
+    live.add(0, 8, size);
+    old.add(first, 2 + 12 * count + 4, size);
+    ts::addImageData(r, first, live);
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 at = first + 2 + 12 * i;
+        const ts::Entry e = ts::rawEntry(r, at);
+        if (e.tag == ts::kExifPointer || e.tag == ts::kGpsPointer)
+            ts::addDirectoryTree(r, r.u32(at + 8), old, 1);
+        else
+            ts::addValue(r, at, keptAsItStands(e, ownResolution) ? live : old);
+        if (e.tag == 330 && !ts::addPages(r, r.u32(at + 8), live))
+            return {{}, size};
+    }
+    if (!ts::addPages(r, r.u32(first + 2 + 12 * count), live))
+        return {{}, size};
+    if (noteKept)
+        for (const makernote::Span& s : makernote::spansInFile(*noteKept, r.bytes()))
+            live.add(s.at, s.length, size);
+    const std::vector<ts::Range> inUse = live.merged();
+    return {ts::without(old.merged(), inUse), inUse.empty() ? 0 : inUse.back().end()};
+}
+
+// Clears the unlinked bytes and cuts those at the end of the file off; gives
+// the rest as holes for the new metadata.
+std::vector<ts::Writer::Hole> clearUnlinked(QByteArray& out, const Unlinked& unlinked) {
+    const std::vector<ts::Range>& freed = unlinked.freed;
+    for (const ts::Range& f : freed)
+        std::fill(out.begin() + f.at, out.begin() + f.end(), '\0');
+    qint64 end = out.size();
+    std::vector<ts::Writer::Hole> holes;
+    for (auto it = freed.rbegin(); it != freed.rend(); ++it) {
+        // Up to three bytes of padding may lie between.
+        if (it->end() >= end - 3 && it->end() <= end) {
+            end = std::min(end, it->at);
+            continue;
+        }
+        if (it->end() <= end)
+            holes.push_back({it->at, it->end()});
+    }
+    out.truncate(std::max(end, unlinked.liveEnd));
+    return holes;
 }
 
 } // namespace
@@ -158,15 +226,11 @@ QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv
     for (qint64 i = 0; i < count; ++i) {
         const qint64 at = first + 2 + 12 * i;
         const ts::Entry e = ts::rawEntry(r, at);
-        if (isResolutionTag(e.tag) && ownResolution)
-            continue;
-        if (keptFromFile(e.tag)) {
+        // Resources of an unusual type are kept as they are.
+        if (keptAsItStands(e, ownResolution))
             top.push_back(e);
-        } else if (e.tag == kPhotoshopTag) {
-            // Resources of an unusual type are kept as they are.
-            top.push_back(ts::typeSize(e.type) == 1 ? photoshopEntry(ts::valueOf(r, e, at), iptc)
-                                                    : e);
-        }
+        else if (e.tag == kPhotoshopTag)
+            top.push_back(photoshopEntry(ts::valueOf(r, e, at), iptc));
     }
     if (!iptc.empty())
         top.push_back(iptcEntry(iptc));
@@ -179,12 +243,70 @@ QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv
     const uint32_t next = r.u32(first + 2 + 12 * count);
 
     QByteArray out = file;
+    const Unlinked unlinked =
+        unlinkedBy(r, first, ownResolution, withNote && noteInPlace ? &extras.makerNote : nullptr);
     ts::Writer w(out, little);
+    w.setHoles(clearUnlinked(out, unlinked));
     const uint32_t newFirst = ts::writeTree(w, dirs, 0, next);
     w.patch32(4, newFirst);
     if (withNote && !noteInPlace)
         placeMovedNote(w, newFirst, extras.makerNote);
     return out;
+}
+
+namespace {
+
+// The attribute group of an inventory's directory name.
+QString groupOf(const QString& directory) {
+    if (directory == "IFD0")
+        return QStringLiteral("Image");
+    if (directory == "Exif")
+        return QStringLiteral("Photo");
+    if (directory == "GPS")
+        return QStringLiteral("GPSInfo");
+    if (directory == "Interop")
+        return QStringLiteral("Iop");
+    return {};
+}
+
+QByteArray heldBytes(const Exiv2::Exifdatum& d, bool little) {
+    QByteArray bytes(qsizetype(d.size()), '\0');
+    d.copy(reinterpret_cast<Exiv2::byte*>(bytes.data()),
+           little ? Exiv2::littleEndian : Exiv2::bigEndian);
+    return bytes;
+}
+
+// Whether the attributes hold the entry of that directory and tag with exactly
+// these bytes.
+bool heldAsIs(const Exiv2::ExifData& exif, const QString& group, uint16_t tag,
+              const QByteArray& value, bool little) {
+    for (const Exiv2::Exifdatum& d : exif)
+        if (d.tag() == tag && QString::fromStdString(d.groupName()) == group &&
+            heldBytes(d, little) == value)
+            return true;
+    return false;
+}
+
+} // namespace
+
+readback::Allowance editedItems(const readback::Inventory& before, const Exiv2::ExifData& exif,
+                                bool iptcChanged, bool little) {
+    readback::Allowance allowed;
+    for (const auto& [key, value] : before.items) {
+        const QStringList parts = key.split('/');
+        if (parts.size() != 3 || parts[0] != "exif")
+            continue;
+        const QString group = groupOf(parts[1]);
+        bool ok = false;
+        const uint16_t tag = uint16_t(parts[2].section('#', 0, 0).toUInt(&ok, 16));
+        if (!group.isEmpty() && ok && !heldAsIs(exif, group, tag, value, little))
+            allowed.allow(key);
+    }
+    if (iptcChanged)
+        allowed.allowPrefix(QStringLiteral("iptc/"))
+            .allowPrefix(QStringLiteral("photoshop/0x0404"))
+            .allowPrefix(QStringLiteral("photoshop/0x0425"));
+    return allowed;
 }
 
 } // namespace picbasket::tiffpatch

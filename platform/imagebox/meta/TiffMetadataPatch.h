@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/imagebox/meta/MakerNote.h"
+#include "platform/imagebox/meta/MetadataReadBack.h"
 
 #include <QByteArray>
 #include <exiv2/exiv2.hpp>
@@ -16,11 +17,17 @@ struct Extras {
 };
 
 // Returns the TIFF file with the metadata of its first page replaced by the
-// given EXIF and IPTC, every other byte left where it was:
+// given EXIF and IPTC, every byte still in use left where it was:
 //
-//   header --> old IFD0 (now unreferenced) -> page 2 -> page 3 ...
-//   header --> new IFD0 ------------------/        (appended at the end)
-//                 +-> Exif IFD -> interoperability IFD, GPS IFD (appended too)
+//   header --> new IFD0 -> page 2 -> page 3 ...
+//                 +-> Exif IFD -> interoperability IFD, GPS IFD
+//
+// The old first directory, its Exif, GPS and interoperability directories and
+// the values nothing points at any more are cleared to zeros, so no removed or
+// replaced value stays readable; those at the end of the file are cut off. The
+// new directories and values go into the cleared space where they fit (the
+// smallest gap that holds each) and at the end otherwise, so repeated edits
+// grow the file by no more than they add.
 //
 // The new first directory keeps the entries of the old one that describe the
 // pixels (sizes, strips, tiles, compression, page number, colour profile, XMP)
@@ -33,5 +40,12 @@ struct Extras {
 // directory is damaged.
 QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
                  const Extras& extras = {});
+
+// What a write of the given EXIF (and, when iptcChanged, IPTC) into the TIFF
+// whose metadata before describes may change: each EXIF entry the attributes
+// no longer hold or hold with another value, and the IPTC and its Photoshop
+// resources when the IPTC was edited. Everything else must read back as it was.
+readback::Allowance editedItems(const readback::Inventory& before, const Exiv2::ExifData& exif,
+                                bool iptcChanged, bool little);
 
 } // namespace picbasket::tiffpatch

@@ -6,8 +6,10 @@
 
 namespace picbasket::tiffstructure {
 
+StructureFault::StructureFault(const QString& why) : AppError(err::Unexpected, why) {}
+
 void fail(const QString& why) {
-    raiseError(err::Unexpected, QStringLiteral("The TIFF file cannot take metadata: %1.").arg(why));
+    throw StructureFault(why);
 }
 
 int typeSize(uint16_t type) {
@@ -114,6 +116,23 @@ qint64 entryAt(const Reader& r, qint64 ifd, uint16_t tag) {
     return -1;
 }
 
+void Writer::put(int b) {
+    if (cursor_ < 0) {
+        out_.append(char(b));
+        return;
+    }
+    out_[cursor_++] = char(b);
+}
+
+void Writer::raw(const QByteArray& bytes) {
+    if (cursor_ < 0) {
+        out_.append(bytes);
+        return;
+    }
+    out_.replace(cursor_, bytes.size(), bytes);
+    cursor_ += bytes.size();
+}
+
 void Writer::u16(uint16_t v) {
     little_ ? (put(v & 0xFF), put(v >> 8)) : (put(v >> 8), put(v & 0xFF));
 }
@@ -148,7 +167,24 @@ void Writer::placePinned() {
     ++pinsPlaced_;
 }
 
+qint64 Writer::claimHole(qint64 length) {
+    Hole* best = nullptr;
+    for (Hole& h : holes_) {
+        const qint64 at = (h.at + 3) / 4 * 4;
+        if (at + length <= h.end && (!best || h.end - h.at < best->end - best->at))
+            best = &h;
+    }
+    if (!best)
+        return -1;
+    const qint64 at = (best->at + 3) / 4 * 4;
+    best->at = at + length;
+    return at;
+}
+
 qint64 Writer::claim(qint64 length) {
+    cursor_ = claimHole(length);
+    if (cursor_ >= 0)
+        return cursor_;
     while (out_.size() % 4 != 0)
         put(0);
     while (pinsPlaced_ < pins_.size() && out_.size() + length > pins_[pinsPlaced_].at) {
@@ -184,14 +220,15 @@ uint32_t writeTree(Writer& w, std::vector<Directory>& dirs, int index, uint32_t 
         fieldAt.push_back(w.pos());
         QByteArray field = e.hasData && e.data.size() <= 4 ? e.data : e.field;
         field.resize(4, '\0');
-        w.bytes().append(field);
+        w.raw(field);
     }
     w.u32(next);
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         if (e.hasData && e.data.size() > 4) {
-            w.patch32(fieldAt[i], checkedOffset(w.claim(e.data.size())));
-            w.bytes().append(e.data);
+            const uint32_t at = checkedOffset(w.claim(e.data.size()));
+            w.raw(e.data);
+            w.patch32(fieldAt[i], at);
         }
     }
     for (size_t i = 0; i < entries.size(); ++i) {

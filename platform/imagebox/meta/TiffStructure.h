@@ -1,4 +1,6 @@
 #pragma once
+#include "core/AppError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -15,6 +17,15 @@ inline constexpr uint16_t kInteropPointer = 40965;
 inline constexpr uint16_t kMakerNoteTag = 37500;
 inline constexpr int kMaxEntries = 4096;
 
+// What stopped a write in the TIFF structure of a file or of its EXIF: the
+// description is the reason alone ("a directory has 0 entries"), for the
+// writer to put into a sentence that names the file and its kind.
+class StructureFault : public AppError {
+public:
+    explicit StructureFault(const QString& why);
+};
+
+// Raises StructureFault.
 [[noreturn]] void fail(const QString& why);
 
 // Bytes of a type (1 for BYTE, ASCII, SBYTE, UNDEFINED, ...), 0 for an unknown type.
@@ -67,26 +78,36 @@ qint64 entryAt(const Reader& r, qint64 ifd, uint16_t tag);
 
 // Appends in a byte order. A pinned range holds bytes that must stay at their
 // offset: appends skip over it, and the bytes are put there on the way. Ranges
-// are pinned before the first append and must not overlap.
+// are pinned before the first append and must not overlap. Holes are free
+// ranges inside the bytes: a claim that fits one is written there (the
+// smallest that fits) instead of at the end.
 class Writer {
 public:
+    struct Hole {
+        qint64 at;
+        qint64 end;
+    };
     Writer(QByteArray& out, bool little) : out_(out), little_(little) {}
     void u16(uint16_t v);
     void u32(uint32_t v);
+    // Writes the bytes where the last claim put the writing position.
+    void raw(const QByteArray& bytes);
     void patch16(qint64 at, uint16_t v);
     void patch32(qint64 at, uint32_t v);
     // Pads to a word boundary free for length bytes; returns that offset.
     qint64 claim(qint64 length);
     void pin(qint64 at, const QByteArray& bytes);
+    void setHoles(std::vector<Hole> holes) { holes_ = std::move(holes); }
     // Puts the pinned bytes in place if no append has passed them yet.
     void finish();
-    qint64 pos() const { return out_.size(); }
+    qint64 pos() const { return cursor_ >= 0 ? cursor_ : out_.size(); }
     QByteArray& bytes() { return out_; }
     bool little() const { return little_; }
 
 private:
-    void put(int b) { out_.append(char(b)); }
+    void put(int b);
     void placePinned();
+    qint64 claimHole(qint64 length);
     struct Pinned {
         qint64 at;
         QByteArray bytes;
@@ -95,6 +116,8 @@ private:
     bool little_;
     std::vector<Pinned> pins_; // by offset; the first not placed yet at pinsPlaced_
     size_t pinsPlaced_ = 0;
+    std::vector<Hole> holes_;
+    qint64 cursor_ = -1; // inside a hole; -1 while appending
 };
 
 uint32_t checkedOffset(qint64 pos);

@@ -125,8 +125,9 @@ TEST_F(LoadPicFiles, JpegLoadsThroughGdiPlusInEachSizeMode) {
     EXPECT_TRUE(errors.reports().empty());
 }
 
-TEST_F(LoadPicFiles, JpegThatGdiPlusRefusesLoadsThroughFreeImage) {
-    // GDI+ here refuses images above its allocation limit; FreeImage has none.
+TEST_F(LoadPicFiles, GdiPlusDecodesWithTheProgramsOwnDecoderNotQtsReaders) {
+    // Qt's readers refuse every image above their allocation limit; the GDI+
+    // stand-in asks the program's one JPEG decoder, as the box and FreeImage do.
     const QString path = writeImage("large.jpg", solid(1200, 400, Blue), "JPEG");
     const int limit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(1);
@@ -134,7 +135,7 @@ TEST_F(LoadPicFiles, JpegThatGdiPlusRefusesLoadsThroughFreeImage) {
     const QImage gdi = fncLoadPictureGDIPlus(path, 0, -1, -1, White, true, w, h);
     const QImage picture = LoadPic(path, 2, 120, 120, White, w, h);
     QImageReader::setAllocationLimit(limit);
-    EXPECT_TRUE(gdi.isNull());
+    EXPECT_EQ(gdi.size(), QSize(1200, 400));
     ASSERT_EQ(picture.size(), QSize(120, 120));
     EXPECT_TRUE(near(picture.pixel(60, 60), Blue));
     EXPECT_EQ(QSize(w, h), QSize(1200, 400));

@@ -1,10 +1,17 @@
 #include "engine/loading/clsImageHeaderInfo.h"
 #include "core/AppError.h"
+#include "tests/common/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace picbasket;
 
@@ -35,9 +42,15 @@ QByteArray gif(uint16_t w, uint16_t h, uint8_t packed) {
     return "GIF89a" + le16(w) + le16(h) + QByteArray(1, char(packed)) + QByteArray(3, '\0');
 }
 
-QByteArray bmp(int32_t w, int32_t h, uint8_t bpp) {
-    return "BM" + QByteArray(16, '\0') + le32(uint32_t(w)) + le32(uint32_t(h)) + le16(1) +
-           QByteArray(1, char(bpp)) + QByteArray(25, '\0');
+QByteArray bmp(int32_t w, int32_t h, uint8_t bpp, uint32_t headerLength = 40) {
+    return "BM" + QByteArray(12, '\0') + le32(headerLength) + le32(uint32_t(w)) +
+           le32(uint32_t(h)) + le16(1) + QByteArray(1, char(bpp)) + QByteArray(25, '\0');
+}
+
+// The old 12-byte core header: 16-bit width and height, planes, bits per pixel.
+QByteArray os2Bmp(uint16_t w, uint16_t h, uint16_t bpp) {
+    return "BM" + QByteArray(12, '\0') + le32(12) + le16(w) + le16(h) + le16(1) + le16(bpp) +
+           QByteArray(24, '\x7F');
 }
 
 struct TiffTag {
@@ -78,8 +91,12 @@ QByteArray jpeg(const QByteArray& segments) {
            QByteArray("\x12\x34\x56", 3) + "\xFF\xD9";
 }
 
+// The chunk with its check value, the CRC-32 zlib computes.
 QByteArray pngChunk(const char* type, const QByteArray& data) {
-    return be32(uint32_t(data.size())) + type + data + be32(0);
+    const QByteArray typeAndData = type + data;
+    const auto crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typeAndData.constData()),
+                                    uInt(typeAndData.size())));
+    return be32(uint32_t(data.size())) + typeAndData + be32(crc);
 }
 QByteArray ihdr(uint32_t w, uint32_t h, uint8_t depth, uint8_t colourType) {
     return pngChunk("IHDR",
@@ -137,6 +154,12 @@ TEST_F(HeaderFiles, GifAndBmpHeaders) {
         {"BMP width 70000 kept whole", bmp(70000, 10, 8), 70000, 10, 8},
         {"BMP of 40000 rows", bmp(10, 40000, 1), 10, 40000, 1},
         {"top-down BMP", bmp(300, -200, 32), 300, 200, 32},
+        {"V5 header", bmp(17, 9, 32, 124), 17, 9, 32},
+        {"OS/2 core header, 16-bit fields", os2Bmp(127, 64, 8), 127, 64, 8},
+        {"OS/2 core header, widest", os2Bmp(65535, 1, 1), 65535, 1, 1},
+        {"header length of no layout", bmp(640, 480, 24, 7), 0, 0, 0},
+        {"no width", bmp(0, 480, 24), 0, 0, 0},
+        {"no rows", bmp(640, 0, 24), 0, 0, 0},
         {"neither", QByteArray("PNG and more"), 0, 0, 0},
         {"short file", QByteArray("BM"), 0, 0, 0},
     };
@@ -186,6 +209,14 @@ TEST_F(HeaderFiles, TiffHeaders) {
     QByteArray noMagic = tiff(size);
     noMagic[2] = 0x2B;
     expectRead("not 42", noMagic, {false, 0, 0, 0, 0, false});
+    // Width and height as shorts, the value fields' upper halves holding junk.
+    QByteArray shorts = tiff(size);
+    for (const int entry : {10, 22}) {
+        shorts[entry + 2] = 3;
+        shorts[entry + 10] = shorts[entry + 11] = 0x55;
+    }
+    expectRead("sizes as shorts", shorts, {true, 1200, 800, 24, 0, false});
+    expectRead("no height", tiff({{256, 1200}}), {false, 1200, 0, 0, 0, false});
 }
 
 TEST_F(HeaderFiles, JpegHeaders) {
@@ -197,7 +228,15 @@ TEST_F(HeaderFiles, JpegHeaders) {
                {true, 64, 48, 24, 1, false});
     expectRead("no APP0", jpeg(frame(0xC0, 64, 48, 3)), {true, 64, 48, 24, 1, false});
     expectRead("progressive", jpeg(jfif(1, 96) + frame(0xC2, 64, 48, 3)),
-               {true, 0, 0, 24, 96, false});
+               {true, 64, 48, 24, 96, false});
+    expectRead("extended grey", jpeg(frame(0xC1, 9, 7, 1)), {true, 9, 7, 24, 1, true});
+    expectRead("arithmetic progressive", jpeg(frame(0xCA, 640, 480, 3)),
+               {true, 640, 480, 24, 1, false});
+    expectRead("no frame before the scan", jpeg(jfif(1, 96)), {false, 0, 0, 0, 96, false});
+    expectRead("tables are no frame", jpeg(jpegSegment(0xC4, QByteArray(20, '\0'))),
+               {false, 0, 0, 0, 0, false});
+    expectRead("height left to a later marker", jpeg(frame(0xC0, 64, 0, 3)),
+               {false, 64, 0, 0, 0, false});
     expectRead("grey baseline", jpeg(frame(0xC0, 16, 8, 1)), {true, 16, 8, 24, 1, true});
     expectRead("other segments skipped",
                jpeg(jpegSegment(0xE1, QByteArray(300, 'e')) + jfif(1, 72) + frame(0xC0, 5, 6, 3)),
@@ -223,10 +262,38 @@ TEST_F(HeaderFiles, PngHeaders) {
     expectRead("pHYs without unit", png(ihdr(3, 2, 8, 2) + phys(11811, 0)),
                {true, 3, 2, 24, 0, false});
     expectRead("other chunks skipped",
-               png(pngChunk("tEXt", "Comment\0hi") + ihdr(3, 2, 8, 2) + phys(2835, 1)),
+               png(ihdr(3, 2, 8, 2) + pngChunk("tEXt", "Comment\0hi") + phys(2835, 1)),
                {true, 3, 2, 24, 72, false});
     expectRead("big size kept", png(ihdr(100000, 40000, 8, 6)),
                {true, 100000, 40000, 24, 0, false});
+}
+
+TEST_F(HeaderFiles, ImpossiblePngHeadersGiveNoSize) {
+    struct Row {
+        const char* what;
+        QByteArray bytes;
+    } rows[] = {
+        {"bit depth 99, colour type 9", png(ihdr(32, 32, 99, 9))},
+        {"colour type 9", png(ihdr(32, 32, 8, 9))},
+        {"16-bit palette", png(ihdr(32, 32, 16, 3))},
+        {"4-bit RGB", png(ihdr(32, 32, 4, 2))},
+        {"no width", png(ihdr(0, 32, 8, 2))},
+        {"no height", png(ihdr(32, 0, 8, 2))},
+        {"interlace method 2", png(pngChunk("IHDR", be32(3) + be32(2) + "\x08\x02\x00\x00\x02"))},
+        {"IHDR of 14 bytes", png(pngChunk("IHDR", be32(3) + be32(2) + "\x08\x02\x00\x00\x00\x00"))},
+        {"a chunk before IHDR", png(pngChunk("tEXt", "Comment\0hi") + ihdr(3, 2, 8, 2))},
+        {"no IHDR at all", png({})},
+        {"two IHDR", png(ihdr(3, 2, 8, 2) + ihdr(5, 5, 8, 2))},
+        {"IHDR check value wrong", [] {
+             QByteArray b = png(ihdr(3, 2, 8, 2));
+             b[8 + 8 + 13] = char(b[8 + 8 + 13] ^ 1);
+             return b;
+         }()},
+    };
+    for (const Row& row : rows) {
+        clsImageHeaderInfo info;
+        EXPECT_FALSE(info.ReadJPEG_TIFF_PNG_Header(write(row.bytes))) << row.what;
+    }
 }
 
 TEST_F(HeaderFiles, FilesNoParserTakes) {
@@ -252,13 +319,94 @@ TEST_F(HeaderCorrupt, DamagedHeadersEndTheParse) {
     expectRead("JPEG segment length 0", QByteArray("\xFF\xD8\xFF\xE0\x00\x00", 6),
                {false, 0, 0, 0, 0, false});
     expectRead("JPEG APP0 too short", jpeg(jpegSegment(0xE0, "JF")), {false, 0, 0, 0, 0, false});
-    expectRead("JPEG cut after its start", QByteArray("\xFF\xD8"), {true, 0, 0, 24, 1, false});
+    expectRead("JPEG cut after its start", QByteArray("\xFF\xD8"), {false, 0, 0, 0, 0, false});
     expectRead("TIFF directory beyond the end", "II" + le16(42) + le32(0xFFFFFFF0),
                {false, 0, 0, 0, 0, false});
     expectRead("TIFF directory count beyond the end", "II" + le16(42) + le32(8) + le16(0xFFFF),
-               {true, 0, 0, 24, 0, false});
+               {false, 0, 0, 0, 0, false});
     expectRead("TIFF rational beyond the end",
                "II" + le16(42) + le32(8) + le16(1) + le16(282) + le16(5) + le32(1) +
                    le32(0x7FFFFFFF),
                {false, 0, 0, 0, 0, false});
+}
+
+namespace {
+
+// The public suites' folder: $PICBASKET_CONFORMANCE, else shared/conformance beside
+// the checkout or beside the folder holding it (a worktree). Empty when absent;
+// `looked` names every place tried.
+QString conformanceFolder(QStringList& looked) {
+    const QString named = qEnvironmentVariable("PICBASKET_CONFORMANCE");
+    if (!named.isEmpty())
+        looked << named;
+    QDir checkout(test::testDataFolder() + "/../..");
+    looked << checkout.absoluteFilePath("../shared/conformance")
+           << checkout.absoluteFilePath("../../shared/conformance");
+    for (const QString& place : looked)
+        if (QFileInfo(place).isDir())
+            return place;
+    return {};
+}
+
+// identify's width and height of the file; an invalid size when it refuses it.
+QSize sizeByIdentify(const QString& path) {
+    QProcess identify;
+    identify.start("identify", {"-format", "%w %h\n", path + "[0]"});
+    identify.waitForFinished(30000);
+    const QStringList parts = QString::fromLatin1(identify.readAllStandardOutput()).split(' ');
+    if (identify.exitCode() != 0 || parts.size() != 2)
+        return {};
+    return QSize(parts[0].trimmed().toInt(), parts[1].trimmed().toInt());
+}
+
+} // namespace
+
+// The details view's sizes of the suites' files against ImageMagick's: a file the
+// reader takes gives identify's size, and a PNG whose header is damaged (its
+// signature, its IHDR check value, an impossible bit depth or colour type) gives
+// False. Progressive and other frame kinds come from cjpeg.
+TEST_F(HeaderFiles, SuiteFilesGiveTheSizeIdentifyGives) {
+    QStringList looked;
+    const QString suites = conformanceFolder(looked);
+    if (suites.isEmpty())
+        GTEST_SKIP() << "no conformance suites; looked in " << looked.join(", ").toStdString();
+    if (QStandardPaths::findExecutable("identify").isEmpty() ||
+        QStandardPaths::findExecutable("cjpeg").isEmpty())
+        GTEST_SKIP() << "identify (imagemagick) or cjpeg (libjpeg-turbo-progs) is missing";
+    QStringList files;
+    for (const QString& name : QDir(suites + "/bmp/g").entryList({"*.bmp"}))
+        files << suites + "/bmp/g/" + name;
+    for (const QString& name : QDir(suites + "/png").entryList({"*.png"}))
+        files << suites + "/png/" + name;
+    const QString ppm = dir.filePath("source.ppm");
+    QImage source(97, 61, QImage::Format_RGB888);
+    source.fill(QColor(20, 140, 220));
+    ASSERT_TRUE(source.save(ppm, "PPM"));
+    for (const QStringList& options :
+         {QStringList{"-progressive"}, QStringList{"-arithmetic"}, QStringList{"-grayscale"},
+          QStringList{"-progressive", "-arithmetic"}}) {
+        const QString out = dir.filePath(options.join("").remove('-') + ".jpg");
+        ASSERT_EQ(QProcess::execute("cjpeg", options + QStringList{"-outfile", out, ppm}), 0);
+        files << out;
+    }
+    const QStringList damagedHeaders{"xc1n0g08", "xc9n2c08", "xcrn0g04", "xd0n2c08", "xd3n2c08",
+                                     "xd9n2c08", "xhdn0g08", "xlfn0g04", "xs1n0g01", "xs2n0g01",
+                                     "xs4n0g01", "xs7n0g01"};
+    for (const QString& file : files) {
+        const QString base = QFileInfo(file).completeBaseName();
+        clsImageHeaderInfo info;
+        bool read = true;
+        if (file.endsWith(".bmp"))
+            info.ReadGIF_BMP_Header(file);
+        else
+            read = info.ReadJPEG_TIFF_PNG_Header(file);
+        if (damagedHeaders.contains(base)) {
+            EXPECT_FALSE(read) << base.toStdString();
+            continue;
+        }
+        if (base.startsWith('x'))
+            continue;
+        EXPECT_TRUE(read) << base.toStdString();
+        EXPECT_EQ(QSize(info.Width(), info.Height()), sizeByIdentify(file)) << base.toStdString();
+    }
 }

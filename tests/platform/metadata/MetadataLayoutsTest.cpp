@@ -138,7 +138,10 @@ TEST(MetadataLayouts, SavedJpegKeepsEveryTagButTheNewThumbnail) {
                 "IFD1:SamplesPerPixel", "IFD1:RowsPerStrip",    "IFD1:StripByteCounts",
                 "IFD1:PlanarConfiguration", "IFD1:ThumbnailImage", "Composite:ThumbnailImage",
                 "Composite:ThumbnailTIFF"};
-            return thumbnailTags.contains(k) || k.startsWith("File:") || k.startsWith("JFIF:");
+            // A JPEG's EXIF says where its chroma sits when the source did not.
+            const bool siting = k == "IFD0:YCbCrPositioning" && !before.contains(k);
+            return thumbnailTags.contains(k) || siting || k.startsWith("File:") ||
+                   k.startsWith("JFIF:");
         });
         EXPECT_TRUE(changed.isEmpty()) << l.name << ":\n" << changed.join("\n").toStdString();
         const QSet<QString> added = test::warnings(out) - warned;

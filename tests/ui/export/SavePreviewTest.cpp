@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace picbasket;
 
@@ -125,7 +126,7 @@ TEST_F(SavePreviewTest, TiffCompressionsReadBackWithLibtiff) {
         {0, "None", "Bits/Sample: 8"},          {1, "PackBits", "Bits/Sample: 8"},
         {2, "CCITT Group 4", "Bits/Sample: 1"}, {3, "CCITT Group 3", "Bits/Sample: 1"},
         {4, "LZW", "Bits/Sample: 8"},           {5, "JPEG", "Bits/Sample: 8"},
-        {6, "Deflate", "Bits/Sample: 8"},
+        {6, "AdobeDeflate", "Bits/Sample: 8"},
     };
     for (const auto& r : rows) {
         formats().TIFF.Compression = r.compression;
@@ -139,6 +140,59 @@ TEST_F(SavePreviewTest, TiffCompressionsReadBackWithLibtiff) {
         const QImage back(folder.file(name));
         EXPECT_EQ(back.size(), QSize(64, 48)) << r.compression;
     }
+}
+
+// Every TIFF coding gives a new file the mode the umask gives and keeps the mode
+// of a file it replaces; Deflate is written with its current code, 8.
+TEST_F(SavePreviewTest, TiffSavesTakeTheUsersModeAndTheCurrentDeflateCode) {
+    if (!haveTool("exiftool"))
+        GTEST_SKIP() << "exiftool missing";
+    const mode_t oldMask = ::umask(022);
+    for (int16_t compression = 0; compression <= 6; ++compression) {
+        formats().TIFF.Compression = compression;
+        const QString name = QString("m%1.tif").arg(compression);
+        const QByteArray file = QFile::encodeName(folder.file(name));
+        ASSERT_TRUE(save(name)) << compression;
+        struct stat st {};
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << compression;
+        ASSERT_EQ(::chmod(file.constData(), 0664), 0);
+        ASSERT_TRUE(save(name)) << compression;
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0664u) << compression;
+    }
+    ::umask(oldMask);
+    EXPECT_EQ(run("exiftool", {"-s3", "-n", "-Compression", folder.file("m6.tif")}).trimmed(), "8");
+}
+
+// A JPEG saved from a TIFF's EXIF says where its chroma samples sit, and keeps
+// the XMP packet the TIFF had byte for byte.
+TEST_F(SavePreviewTest, JpegOfATiffGetsYCbCrPositioningAndKeepsItsXmp) {
+    if (!haveTool("exiftool"))
+        GTEST_SKIP() << "exiftool missing";
+    const QString source = folder.file("source.tif");
+    ASSERT_TRUE(photo().save(source, "TIFF"));
+    const QString packet = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta "
+                           "xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                           "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                           "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                           "<dc:format>image/tiff</dc:format></rdf:Description></rdf:RDF>"
+                           "</x:xmpmeta>   <?xpacket end='w'?>";
+    const QString xmpFile = folder.file("packet.xmp");
+    {
+        QFile f(xmpFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(packet.toUtf8());
+    }
+    run("exiftool", {"-overwrite_original", "-Artist=Someone", "-XMP<=" + xmpFile, source});
+    ASSERT_EQ(run("exiftool", {"-s3", "-Artist", source}).trimmed(), "Someone");
+    const QByteArray xmpBefore = run("exiftool", {"-b", "-XMP", source}).toUtf8();
+    box.LoadFromFile(source);
+    ASSERT_TRUE(save("from-tiff.jpg"));
+    const QString saved = folder.file("from-tiff.jpg");
+    EXPECT_EQ(run("exiftool", {"-s3", "-n", "-YCbCrPositioning", saved}).trimmed(), "1");
+    EXPECT_EQ(run("exiftool", {"-s3", "-Artist", saved}).trimmed(), "Someone");
+    EXPECT_EQ(run("exiftool", {"-b", "-XMP", saved}).toUtf8(), xmpBefore);
 }
 
 // A camera photo turned by its Orientation, previewed upright and saved as TIFF

@@ -1,0 +1,54 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+// The one place every route asks for a file's pixels: the image box (its load, the
+// preview's fitted view, the page split), the load entry's GDI+ stand-in and
+// FreeImage route at every size, the thumbnails and the batch. Each format has one
+// decoder behind it: libjpeg for JPEG (reduced in its DCT when a smaller picture
+// will do; CMYK through FreeImage), libtiff for TIFF, the shared FreeImage load
+// for the rest, every one after the format's structure check and through the one
+// conversion into a picture. So the thumbnail, the full picture, the preview and
+// the batch of one file show the same pixels. Metafiles are drawn by their player
+// and JPEG 2000 by its control; neither comes here.
+namespace picbasket::decoders {
+
+// Samples deeper than 8 bits: kept in QImage's 16-bit formats (the box), or
+// brought to 8 bits on a straight line, v x 255 / 65535 rounded (the load entry).
+enum class SampleDepth { Kept, EightBits };
+
+struct DecodeRequest {
+    // The format the content holds (a FREE_IMAGE_FORMAT), not the name's.
+    int format = -1;
+    // The page of a multipage file (TIFF), from 0.
+    int page = 0;
+    // Above 0: the decoder may reduce while decoding, as long as the picture's
+    // longer side stays at least this long. Formats that cannot reduce decode whole.
+    int leastSide = 0;
+    SampleDepth depth = SampleDepth::Kept;
+};
+
+struct DecodedPicture {
+    // The pixels as stored (no EXIF orientation applied): with SampleDepth::Kept
+    // in one of the box's formats, with EightBits in a format of 8 bits a sample.
+    QImage image;
+    // The stored image's own size, whatever reduction was made.
+    QSize storedSize;
+};
+
+// Decodes the bytes as the request asks. Raises AppError 0x8000FFFF, in the
+// decoder's words, for a format without a structure check, a file the check
+// refuses, damaged data, or a size past the image limits.
+DecodedPicture decodePicture(const QByteArray& bytes, const DecodeRequest& request);
+
+// The stored size a format's header gives before any decode, for the formats
+// that can reduce while decoding (JPEG); an invalid size for the others, which
+// the caller learns from the decoded picture.
+QSize storedSizeBeforeDecode(const QByteArray& bytes, int format);
+
+// The least side to ask for so that a reduced picture of a `stored` image keeps
+// both sides at least `atLeast` (a box of another aspect than the image's).
+int leastSideFor(QSize stored, QSize atLeast);
+
+} // namespace picbasket::decoders

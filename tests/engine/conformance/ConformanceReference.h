@@ -1,0 +1,40 @@
+#pragma once
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// The independent side of the conformance test: where the suites are, the outside
+// decoders that give each file's reference picture, and the comparisons of a
+// route's picture with it.
+namespace picbasket::test::conformance {
+
+// The suites' folder: $PICBASKET_CONFORMANCE, else shared/conformance beside the
+// checkout (or beside the folder holding it, for a worktree). Empty when none
+// exists; `looked` gets every place tried.
+QString suiteFolder(QStringList& looked);
+
+// The outside tools the references need; empty when all are there, else what is
+// missing.
+QString missingTools();
+
+// A picture of an outside decoder as 16-bit straight RGBA (Format_RGBA64), or a
+// null image when the decoder refused it. ImageMagick decodes BMP suite
+// references and PNG files (its samples as stored, no gamma conversion);
+// grk_decompress (opj_decompress where it cannot) decodes JPEG 2000, through ImageMagick's reading
+// of its PNG.
+QImage referenceByImageMagick(const QString& path);
+QImage referenceByGrok(const QString& path, const QString& workFolder);
+
+// A portable arbitrary map (P7) of any depth and tuple type as 16-bit straight RGBA.
+QImage pictureOfPam(const QByteArray& bytes);
+
+// The reference as the load entry shows it: composited on `back` (0xRRGGBB) and
+// brought to 8 bits.
+QImage onBackColour(const QImage& reference, QRgb back);
+
+// The first difference of more than `tolerance` levels between two pictures
+// brought to 8-bit straight RGBA, as "x,y: got (r,g,b,a) want (...)"; empty when
+// they agree. Colour under a pixel both give fully transparent does not count.
+QString firstDifference(const QImage& got, const QImage& want, int tolerance = 1);
+
+} // namespace picbasket::test::conformance

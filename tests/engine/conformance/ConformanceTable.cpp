@@ -1,0 +1,295 @@
+#include "tests/engine/conformance/ConformanceTable.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <initializer_list>
+
+namespace picbasket::test::conformance {
+
+namespace {
+
+// Files whose outcome differs from their folder's rule (bmp/g right, bmp/q sane,
+// bmp/b refused, png x* refused, other PNGs and JPEG 2000 right), and files known
+// to be wrong on some routes today.
+struct Row {
+    const char* file;
+    Expect expect;
+    unsigned knownWrong;
+    const char* reason;
+};
+
+// clang-format off
+const Row Rows[] = {
+    // Bad BMPs whose bad field a reader may ignore: refused, or the intended picture.
+    {"bmp/b/badbitssize.bmp", Expect::Sane, 0, "image size field wrong; the pixels are whole"},
+    {"bmp/b/baddens1.bmp", Expect::Sane, 0, "absurd density only"},
+    {"bmp/b/baddens2.bmp", Expect::Sane, 0, "absurd density only"},
+    {"bmp/b/badfilesize.bmp", Expect::Sane, 0, "file size field wrong; the pixels are whole"},
+    {"bmp/b/pal8badindex.bmp", Expect::Sane, 0, "indices past the palette"},
+    {"bmp/b/rletopdown.bmp", Expect::Sane, 0, "a top-down RLE, which some writers make"},
+
+    // Known wrong today.
+    {"bmp/g/pal8os2.bmp", Expect::Right, Header, "OS/2 header's 16-bit sizes read as 32 bits"},
+    {"bmp/g/rgb16-565.bmp", Expect::Right, LoadFull | Thumbnail, "5-bit channels widened by a shift: white is 248"},
+    {"bmp/g/rgb16-565pal.bmp", Expect::Right, LoadFull | Thumbnail, "5-bit channels widened by a shift: white is 248"},
+    {"bmp/g/rgb16.bmp", Expect::Right, LoadFull | Thumbnail, "5-bit channels widened by a shift: white is 248"},
+    {"bmp/g/rgb16bfdef.bmp", Expect::Right, LoadFull | Thumbnail, "5-bit channels widened by a shift: white is 248"},
+    {"bmp/g/rgb32.bmp", Expect::Right, Box | Batch, "the unused fourth byte taken as alpha"},
+    {"bmp/g/rgb32bf.bmp", Expect::Right, Box | Batch, "colours not taken from the bit-field masks"},
+    {"bmp/g/rgb32bfdef.bmp", Expect::Right, Box | Batch, "the unused fourth byte taken as alpha"},
+    {"bmp/q/pal4rlecut.bmp", Expect::Sane, LoadFull | Thumbnail, "the pixels the cut RLE never sets take palette colours"},
+    {"bmp/q/pal4rletrns.bmp", Expect::Sane, LoadFull | Thumbnail, "the pixels the RLE skips take palette colours"},
+    {"bmp/q/pal8os2-hs.bmp", Expect::Sane, Header, "OS/2 header's 16-bit sizes read as 32 bits"},
+    {"bmp/q/pal8os2-sz.bmp", Expect::Sane, Header, "OS/2 header's 16-bit sizes read as 32 bits"},
+    {"bmp/q/pal8os2sp.bmp", Expect::Sane, LoadFull | Thumbnail | Header, "OS/2 palette of 3-byte entries read as 4-byte ones"},
+    {"bmp/q/pal8rlecut.bmp", Expect::Sane, LoadFull | Thumbnail, "the pixels the cut RLE never sets take palette colours"},
+    {"bmp/q/pal8rletrns.bmp", Expect::Sane, LoadFull | Thumbnail, "the pixels the RLE skips take palette colours"},
+    {"bmp/q/rgb16-231.bmp", Expect::Sane, LoadFull | Thumbnail | Box | Batch, "colours not taken from the bit-field masks"},
+    {"bmp/q/rgb16-3103.bmp", Expect::Sane, LoadFull | Thumbnail | Box | Batch, "colours not taken from the bit-field masks"},
+    {"bmp/q/rgb16faketrns.bmp", Expect::Sane, LoadFull | Thumbnail, "5-bit channels widened by a shift: white is 248"},
+    {"bmp/q/rgb32-7187.bmp", Expect::Sane, LoadFull | Thumbnail | Box | Batch, "colours not taken from the bit-field masks"},
+    {"bmp/q/rgb32fakealpha.bmp", Expect::Sane, Box | Batch, "the unused fourth byte taken as alpha"},
+    {"bmp/b/badbitcount.bmp", Expect::Refused, Header, "an impossible header read as a size"},
+    {"bmp/b/badheadersize.bmp", Expect::Refused, Header, "an impossible header read as a size"},
+    {"bmp/b/badplanes.bmp", Expect::Refused, Header, "an impossible header read as a size"},
+    {"bmp/b/badwidth.bmp", Expect::Refused, Header, "an impossible header read as a size"},
+    {"bmp/b/rgb16-880.bmp", Expect::Sane, Box | Batch, "colours not taken from the bit-field masks"},
+    {"png/tbbn0g04.png", Expect::Right, Box | Batch, "grey tRNS keyed to index 15 of a 256-grey palette; gamma applied"},
+    {"png/tbbn2c16.png", Expect::Right, LoadFull | Thumbnail | Box | Batch, "16-bit RGB with tRNS smeared by the load entry; gamma applied"},
+    {"png/tbgn2c16.png", Expect::Right, LoadFull | Thumbnail | Box | Batch, "16-bit RGB with tRNS smeared by the load entry; gamma applied"},
+    {"png/xc1n0g08.png", Expect::Refused, Header, "an impossible header read as a size"},
+    {"png/xc9n2c08.png", Expect::Refused, Header, "an impossible header read as a size"},
+    {"png/xd0n2c08.png", Expect::Refused, Header, "an impossible header read as a size"},
+    {"png/xd3n2c08.png", Expect::Refused, Header, "an impossible header read as a size"},
+    {"png/xd9n2c08.png", Expect::Refused, Header, "an impossible header read as a size"},
+    {"png/xhdn0g08.png", Expect::Refused, Header, "a header of a wrong checksum read as a size"},
+    {"jpeg2000/a6_mono_colr.j2c", Expect::Right, LoadFull | Thumbnail, "components of other precisions and subsampling shown as colour"},
+    {"jpeg2000/b2_mono.j2c", Expect::Right, LoadFull | Thumbnail, "tiles without tile-parts refused"},
+    {"jpeg2000/e2_colr.j2c", Expect::Right, LoadFull | Thumbnail, "components not scaled by their own precision"},
+    {"jpeg2000/p0_02.j2k", Expect::Right, LoadFull | Thumbnail | Batch, "an unknown marker segment refused"},
+    {"jpeg2000/p0_05.j2k", Expect::Right, LoadFull | Thumbnail, "the routes and the decoders part on the fourth component"},
+    {"jpeg2000/p0_06.j2k", Expect::Right, LoadFull | Thumbnail, "components not scaled by their own precision"},
+    {"jpeg2000/p0_13.j2k", Expect::Right, LoadFull | Thumbnail | Batch, "257 components refused"},
+    {"jpeg2000/p1_01.j2k", Expect::Right, LoadFull | Thumbnail | Batch, "the image offset shown"},
+    {"jpeg2000/p1_03.j2k", Expect::Right, LoadFull | Thumbnail, "the routes and the decoders part on the fourth component"},
+    {"jpeg2000/p1_07.j2k", Expect::Right, LoadFull | Thumbnail, "subsampled components shown grey"},
+    // PNGs with a gamma chunk: the box and the batch convert their samples.
+    {"png/basi0g02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basi0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basi0g08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basi0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basi2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basi2c16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basi4a08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basi4a16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basi6a08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basi6a16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basn0g02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basn0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basn0g08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basn0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basn2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basn2c16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basn4a08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basn4a16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basn6a08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/basn6a16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/bgai4a08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/bgai4a16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/bgan6a08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/bgan6a16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/bgbn4a08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/bggn4a16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/bgwn6a08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/bgyn6a16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/ccwn2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cdfn2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cdhn2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cdsn2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cdun2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cm0n0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cm7n0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cm9n0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cs3n2c16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cs5n2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cs8n2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/ct0n0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/ct1n0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cten0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/ctfn0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/ctgn0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/cthn0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/ctjn0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/ctzn0g04.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/g03n0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/g03n2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/g05n0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/g05n2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/g07n0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/g07n2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/g10n0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/g10n2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/g25n0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/g25n2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/oi1n0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/oi1n2c16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/oi2n0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/oi2n2c16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/oi4n0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/oi4n2c16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/oi9n0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/oi9n2c16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/pp0n2c16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/pp0n6a08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/ps1n0g08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/ps1n2c16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/ps2n0g08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/ps2n2c16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/s05i3p02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/s05n3p02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/s06i3p02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/s06n3p02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/s07i3p02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/s07n3p02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/s08i3p02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/s08n3p02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/s09i3p02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/s09n3p02.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/tbrn2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/tbwn0g16.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/tp0n0g08.png", Expect::Right, Box | Batch, "gamma applied"},
+    {"png/tp0n2c08.png", Expect::Right, Box | Batch, "gamma applied"},
+};
+// clang-format on
+
+const QHash<QString, const Row*>& rowsByFile() {
+    static const QHash<QString, const Row*> rows = [] {
+        QHash<QString, const Row*> byFile;
+        for (const Row& row : Rows)
+            byFile.insert(QString::fromLatin1(row.file), &row);
+        return byFile;
+    }();
+    return rows;
+}
+
+Expect folderRule(const QString& file) {
+    if (file.startsWith("bmp/q/"))
+        return Expect::Sane;
+    if (file.startsWith("bmp/b/"))
+        return Expect::Refused;
+    if (file.startsWith("png/") && QFileInfo(file).fileName().startsWith('x'))
+        return Expect::Refused;
+    return Expect::Right;
+}
+
+// BMP files and the suite's pictures that show them right.
+const QHash<QString, QStringList>& bmpReferences() {
+    static const QHash<QString, QStringList> references = {
+        {"pal1", {"pal1"}},
+        {"pal1bg", {"pal1bg"}},
+        {"pal1wb", {"pal1"}},
+        {"pal4", {"pal4"}},
+        {"pal4gs", {"pal4gs"}},
+        {"pal4rle", {"pal4"}},
+        {"pal8-0", {"pal8"}},
+        {"pal8", {"pal8"}},
+        {"pal8gs", {"pal8gs"}},
+        {"pal8nonsquare", {"pal8nonsquare-e"}},
+        {"pal8os2", {"pal8"}},
+        {"pal8rle", {"pal8"}},
+        {"pal8topdown", {"pal8"}},
+        {"pal8v4", {"pal8"}},
+        {"pal8v5", {"pal8"}},
+        {"pal8w124", {"pal8w124"}},
+        {"pal8w125", {"pal8w125"}},
+        {"pal8w126", {"pal8w126"}},
+        {"rgb16-565", {"rgb16-565"}},
+        {"rgb16-565pal", {"rgb16-565"}},
+        {"rgb16", {"rgb16"}},
+        {"rgb16bfdef", {"rgb16"}},
+        {"rgb24", {"rgb24"}},
+        {"rgb24pal", {"rgb24"}},
+        {"rgb32", {"rgb24"}},
+        {"rgb32bf", {"rgb24"}},
+        {"rgb32bfdef", {"rgb24"}},
+        {"pal1p1", {"pal1p1"}},
+        {"pal2", {"pal2"}},
+        {"pal2color", {"pal2color"}},
+        {"pal4rlecut", {"pal4rlecut", "pal4rlecut-0", "pal4rlecut-b"}},
+        {"pal4rletrns", {"pal4rletrns", "pal4rletrns-0", "pal4rletrns-b"}},
+        {"pal8rlecut", {"pal8rlecut", "pal8rlecut-0", "pal8rlecut-b"}},
+        {"pal8rletrns", {"pal8rletrns", "pal8rletrns-0", "pal8rletrns-b"}},
+        {"pal8offs", {"pal8"}},
+        {"pal8oversizepal", {"pal8"}},
+        {"pal8os2-hs", {"pal8"}},
+        {"pal8os2-sz", {"pal8"}},
+        {"pal8os2sp", {"pal8"}},
+        {"pal8os2v2", {"pal8"}},
+        {"pal8os2v2-16", {"pal8"}},
+        {"pal8os2v2-40sz", {"pal8"}},
+        {"pal8os2v2-sz", {"pal8"}},
+        {"rgb16-231", {"rgb16-231"}},
+        {"rgb16-3103", {"rgb16-3103"}},
+        // The unused bits are set in some pixels; without an alpha mask they are
+        // no alpha, so the picture is the opaque one.
+        {"rgb16faketrns", {"rgb16"}},
+        {"rgb24largepal", {"rgb24"}},
+        {"rgb32-7187", {"rgb32-7187"}},
+        {"rgb32fakealpha", {"rgb24"}},
+        {"badbitssize", {"pal1"}},
+        {"baddens1", {"pal1"}},
+        {"baddens2", {"pal1"}},
+        {"rgb16-880", {"rgb16-880"}},
+    };
+    return references;
+}
+
+} // namespace
+
+const char* routeName(Route route) {
+    switch (route) {
+    case LoadFull:
+        return "load entry";
+    case Thumbnail:
+        return "thumbnail";
+    case Box:
+        return "preview box";
+    case Header:
+        return "header reader";
+    case Batch:
+        return "batch";
+    }
+    return "?";
+}
+
+Expectation expectationOf(const QString& file) {
+    const Row* row = rowsByFile().value(file);
+    if (!row)
+        return {folderRule(file), 0, {}};
+    return {row->expect, row->knownWrong, QString::fromUtf8(row->reason)};
+}
+
+bool headerIsDamaged(const QString& file) {
+    static const QStringList damaged = {
+        "png/xc1n0g08.png",      "png/xc9n2c08.png",        "png/xcrn0g04.png",
+        "png/xd0n2c08.png",      "png/xd3n2c08.png",        "png/xd9n2c08.png",
+        "png/xhdn0g08.png",      "png/xlfn0g04.png",        "png/xs1n0g01.png",
+        "png/xs2n0g01.png",      "png/xs4n0g01.png",        "png/xs7n0g01.png",
+        "bmp/b/badbitcount.bmp", "bmp/b/badheadersize.bmp", "bmp/b/badplanes.bmp",
+        "bmp/b/badwidth.bmp",
+    };
+    return damaged.contains(file);
+}
+
+QStringList filesNamedInTable() {
+    return rowsByFile().keys();
+}
+
+QStringList bmpReferencesOf(const QString& file) {
+    QStringList paths;
+    for (const QString& name : bmpReferences().value(QFileInfo(file).completeBaseName()))
+        paths << "bmp/reference/" + name + ".png";
+    return paths;
+}
+
+} // namespace picbasket::test::conformance

@@ -1,0 +1,364 @@
+#include "core/AppError.h"
+#include "core/Globals.h"
+#include "core/setup/modSetup.h"
+#include "engine/batch/modSaveBatch.h"
+#include "engine/loading/clsImageHeaderInfo.h"
+#include "engine/loading/modBitmapPro.h"
+#include "platform/imagebox/ImageBox.h"
+#include "tests/common/TestSupport.h"
+#include "tests/engine/conformance/ConformanceReference.h"
+#include "tests/engine/conformance/ConformanceTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <thread>
+#include <vector>
+
+// Every file of the BMP suite, PngSuite and the JPEG 2000 conformance streams
+// through every route a user reaches, against a reference no part of the program
+// made, as the table of expected outcomes says.
+using namespace picbasket;
+using namespace picbasket::test::conformance;
+
+namespace {
+
+const char* const SuiteFolders[] = {"bmp/g", "bmp/q", "bmp/b", "png", "jpeg2000"};
+const QStringList ImageNames = {"*.bmp", "*.png", "*.j2c", "*.j2k", "*.jp2"};
+
+// A back colour no suite picture is made of, each channel different, so that a
+// transparent pixel shown opaque or channels swapped both show.
+constexpr QRgb Back = 0xFF2090D0;
+constexpr int ThumbSide = 48;
+constexpr int ThumbnailTolerance = 4;
+// The batch takes the JPEG 2000 streams up to this many pixels (every other file).
+constexpr qint64 BatchPixels = 300000;
+
+enum class Outcome { Right, Wrong, Refused, Unjudged, NotApplicable };
+
+struct Result {
+    Outcome outcome = Outcome::NotApplicable;
+    QString detail;
+};
+
+struct Case {
+    QString file; // under the suites' folder
+    QString path; // absolute
+    Expectation row;
+    std::vector<QImage> references; // empty: none known or refused by the references
+    std::map<Route, Result> results;
+};
+
+OleColor oleOf(QRgb colour) {
+    return rgbOle(qRed(colour), qGreen(colour), qBlue(colour));
+}
+
+// Runs `work` on every index below `count` on a few threads.
+void inParallel(int count, const std::function<void(int)>& work) {
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = next++; i < count; i = next++)
+                work(i);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+bool isJpeg2000(const QString& file) {
+    return file.startsWith("jpeg2000/");
+}
+
+// The reference with the least difference decides; the first difference of the
+// nearest is the detail.
+Result compareWithReferences(const Case& c, const std::function<QImage(const QImage&)>& shown,
+                             const QImage& got, int tolerance = 1) {
+    if (c.references.empty())
+        return {Outcome::Unjudged, {}};
+    QString detail;
+    for (const QImage& reference : c.references) {
+        const QString difference = firstDifference(got, shown(reference), tolerance);
+        if (difference.isEmpty())
+            return {Outcome::Right, {}};
+        if (detail.isEmpty())
+            detail = difference;
+    }
+    return {Outcome::Wrong, detail};
+}
+
+Result loadEntry(const Case& c) {
+    int32_t w = 0, h = 0;
+    const QImage picture = LoadPic(c.path, sizemode::Original, -1, -1, oleOf(Back), w, h);
+    if (picture.isNull())
+        return {Outcome::Refused, "no picture"};
+    return compareWithReferences(
+        c, [](const QImage& reference) { return onBackColour(reference, Back); },
+        picture.convertToFormat(QImage::Format_RGB888));
+}
+
+// The thumbnail against the reference on the back colour, put in the same box by
+// the program's own scaler: the route's decode is what is judged. A route may
+// scale before it puts the picture on the back colour, which moves edges of
+// partly transparent pixels by a few levels.
+Result thumbnail(const Case& c) {
+    int32_t w = 0, h = 0;
+    const QImage picture = LoadPic(c.path, sizemode::Box, ThumbSide, ThumbSide, oleOf(Back), w, h);
+    if (picture.isNull())
+        return {Outcome::Refused, "no picture"};
+    return compareWithReferences(
+        c,
+        [](const QImage& reference) {
+            return fncResizePicture(reference.convertToFormat(QImage::Format_ARGB32), sizemode::Box,
+                                    ThumbSide, ThumbSide, oleOf(Back));
+        },
+        picture.convertToFormat(QImage::Format_RGB888), ThumbnailTolerance);
+}
+
+Result previewBox(const Case& c) {
+    ImageBox box;
+    if (isJpeg2000(c.file) && !box.ReadsFile(c.path))
+        return {Outcome::NotApplicable, {}};
+    try {
+        box.LoadFromFile(c.path);
+    } catch (const AppError& e) {
+        if (e.description().trimmed().isEmpty())
+            return {Outcome::Wrong, "refused without a message"};
+        return {Outcome::Refused, e.description()};
+    }
+    return compareWithReferences(
+        c, [](const QImage& reference) { return reference; }, box.image());
+}
+
+Result headerReader(const Case& c) {
+    if (isJpeg2000(c.file))
+        return {Outcome::NotApplicable, {}};
+    clsImageHeaderInfo header;
+    bool read = false;
+    try {
+        if (c.file.endsWith(".bmp")) {
+            header.ReadGIF_BMP_Header(c.path);
+            read = header.Width() != 0 || header.Height() != 0;
+        } else {
+            read = header.ReadJPEG_TIFF_PNG_Header(c.path);
+        }
+    } catch (const AppError& e) {
+        return {Outcome::Refused, e.description()};
+    }
+    if (!read)
+        return {Outcome::Refused, "not read"};
+    const QSize size(header.Width(), header.Height());
+    if (c.row.expect == Expect::Refused && headerIsDamaged(c.file))
+        return {
+            Outcome::Wrong,
+            QStringLiteral("damaged header read as %1x%2").arg(size.width()).arg(size.height())};
+    if (c.references.empty())
+        return {Outcome::Unjudged, {}};
+    for (const QImage& reference : c.references)
+        if (reference.size() == size)
+            return {Outcome::Right, {}};
+    return {Outcome::Wrong, QStringLiteral("read %1x%2, want %3x%4")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(c.references.front().width())
+                                .arg(c.references.front().height())};
+}
+
+bool takesBatch(const Case& c) {
+    if (!isJpeg2000(c.file))
+        return true;
+    return !c.references.empty() &&
+           qint64(c.references.front().width()) * c.references.front().height() <= BatchPixels;
+}
+
+class NoBar : public ProgressIndicator {
+public:
+    void setMaximum(int) override {}
+    void setValue(int) override {}
+    void setVisible(bool) override {}
+};
+
+// One lossless batch run per suite folder; each row's output decoded by
+// grk_decompress.
+void runBatches(std::vector<Case>& cases, const QString& work) {
+    const typBatchSave saved = picbasket::Setup.BatchSave;
+    for (const char* folder : SuiteFolders) {
+        const QString out = QDir(work).filePath(QString(folder).replace('/', '-'));
+        QDir().mkpath(out);
+        typBatchSave& o = picbasket::Setup.BatchSave;
+        o = typBatchSave{};
+        o.Lossy = 0;
+        o.DestinationMode = 1;
+        o.DestinationFolder = out;
+        o.ProcessTasks = 0;
+        BasketRows rows;
+        for (const Case& c : cases) {
+            if (!c.file.startsWith(QString(folder) + "/") || !takesBatch(c))
+                continue;
+            BasketRow row;
+            row.Text = QFileInfo(c.file).completeBaseName();
+            row.Tag = c.path;
+            row.setSubItem(4, c.path);
+            rows.addRow(row);
+        }
+        TaskRowList tasks;
+        ImageBox box;
+        NoBar bar;
+        CancelOperation = false;
+        fncSaveSinglePage(rows, tasks, box, bar);
+    }
+    picbasket::Setup.BatchSave = saved;
+    inParallel(int(cases.size()), [&](int i) {
+        Case& c = cases[size_t(i)];
+        if (!takesBatch(c))
+            return;
+        const QString output =
+            QDir(work).filePath(c.file.section('/', 0, -2).replace('/', '-') + "/" +
+                                QFileInfo(c.file).completeBaseName() + ".jp2");
+        Result& result = c.results[Batch];
+        if (!QFileInfo::exists(output)) {
+            result = {Outcome::Refused, "no output"};
+            return;
+        }
+        const QImage decoded = referenceByGrok(output, work);
+        if (decoded.isNull()) {
+            result = {Outcome::Wrong, "output not decodable by grk_decompress"};
+            return;
+        }
+        result = compareWithReferences(
+            c, [](const QImage& reference) { return reference; }, decoded);
+    });
+}
+
+bool meets(const Case& c, Route route, const Result& r) {
+    switch (r.outcome) {
+    case Outcome::NotApplicable:
+        return true;
+    case Outcome::Right:
+        // The header reader reads only the header: a file damaged further in
+        // may still give its size.
+        return c.row.expect != Expect::Refused || route == Header;
+    case Outcome::Refused:
+        return c.row.expect != Expect::Right;
+    case Outcome::Unjudged:
+        return c.row.expect != Expect::Right;
+    case Outcome::Wrong:
+        return false;
+    }
+    return false;
+}
+
+std::vector<Case> casesIn(const QString& suites) {
+    std::vector<Case> cases;
+    for (const char* folder : SuiteFolders) {
+        const QDir dir(QDir(suites).filePath(folder));
+        for (const QString& name : dir.entryList(ImageNames, QDir::Files, QDir::Name)) {
+            Case c;
+            c.file = QString(folder) + "/" + name;
+            c.path = dir.filePath(name);
+            c.row = expectationOf(c.file);
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+void findReferences(std::vector<Case>& cases, const QString& suites, const QString& work) {
+    inParallel(int(cases.size()), [&](int i) {
+        Case& c = cases[size_t(i)];
+        if (c.row.expect == Expect::Refused && !c.file.startsWith("bmp/"))
+            return;
+        if (c.file.startsWith("bmp/")) {
+            for (const QString& reference : bmpReferencesOf(c.file))
+                c.references.push_back(referenceByImageMagick(QDir(suites).filePath(reference)));
+        } else if (isJpeg2000(c.file)) {
+            c.references.push_back(referenceByGrok(c.path, work));
+        } else {
+            c.references.push_back(referenceByImageMagick(c.path));
+        }
+        std::erase_if(c.references, [](const QImage& image) { return image.isNull(); });
+    });
+}
+
+const char* outcomeName(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Right:
+        return "right";
+    case Outcome::Wrong:
+        return "wrong";
+    case Outcome::Refused:
+        return "refused";
+    case Outcome::Unjudged:
+        return "shown";
+    case Outcome::NotApplicable:
+        return "-";
+    }
+    return "?";
+}
+
+// One line per suite folder and route: how many files came out right, wrong,
+// refused, shown without a reference to judge by.
+void printTable(const std::vector<Case>& cases) {
+    std::cout << "suite       route          right wrong refused shown\n";
+    for (const char* folder : SuiteFolders)
+        for (Route route : AllRoutes) {
+            std::map<Outcome, int> counts;
+            for (const Case& c : cases)
+                if (c.file.startsWith(QString(folder) + "/") && c.results.count(route))
+                    ++counts[c.results.at(route).outcome];
+            std::printf("%-11s %-14s %5d %5d %7d %5d\n", folder, routeName(route),
+                        counts[Outcome::Right], counts[Outcome::Wrong], counts[Outcome::Refused],
+                        counts[Outcome::Unjudged]);
+        }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+TEST(ConformanceSuites, EveryFileOnEveryRouteAsTheTableSays) {
+    QStringList looked;
+    const QString suites = suiteFolder(looked);
+    if (suites.isEmpty())
+        GTEST_SKIP() << "no conformance suites; looked in " << qPrintable(looked.join(", "))
+                     << " (set PICBASKET_CONFORMANCE to the folder)";
+    const QString missing = missingTools();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "the references need " << qPrintable(missing);
+    for (const QString& file : filesNamedInTable())
+        EXPECT_TRUE(QFileInfo::exists(QDir(suites).filePath(file)))
+            << qPrintable(file) << " is in the table but not in the suites";
+
+    QTemporaryDir work;
+    test::ErrorRecorder errors;
+    test::MessageRecorder messages;
+    std::vector<Case> cases = casesIn(suites);
+    ASSERT_GT(cases.size(), 300u) << "the suites at " << qPrintable(suites) << " are incomplete";
+    findReferences(cases, suites, work.path());
+    for (Case& c : cases) {
+        c.results[LoadFull] = loadEntry(c);
+        c.results[Thumbnail] = thumbnail(c);
+        c.results[Box] = previewBox(c);
+        c.results[Header] = headerReader(c);
+        if (c.row.expect == Expect::Right)
+            EXPECT_FALSE(c.references.empty()) << qPrintable(c.file) << ": no reference";
+    }
+    runBatches(cases, work.path());
+
+    for (const Case& c : cases)
+        for (const auto& [route, result] : c.results) {
+            const bool ok = meets(c, route, result);
+            if (c.row.knownWrong & route)
+                EXPECT_FALSE(ok) << qPrintable(c.file) << " on the " << routeName(route) << " is "
+                                 << outcomeName(result.outcome)
+                                 << " now: take the route off its known-wrong list";
+            else
+                EXPECT_TRUE(ok) << qPrintable(c.file) << " on the " << routeName(route) << ": "
+                                << outcomeName(result.outcome) << " " << qPrintable(result.detail);
+        }
+    printTable(cases);
+}
