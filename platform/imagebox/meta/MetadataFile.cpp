@@ -423,6 +423,11 @@ void checkKept(const QString& path, const QByteArray& bytes, const QByteArray& u
     }
     if (changes.iptc)
         allowIptcEdits(allowed, iptctext::toWritable(blocks.iptcAsRead), iptc);
+    // Deleting all of a kind deletes whatever the file holds of it.
+    if (changes.iptc && !iptctext::hasApplicationData(iptc))
+        allowed.allowPrefix("iptc/").allowPrefix("photoshop/0x0425");
+    if (changes.exif && exif.empty())
+        allowed.allowPrefix("exif/");
     if (newFile)
         allowNewPicture(allowed);
     readback::checkBeforeReplacing(before, updated, allowed);
