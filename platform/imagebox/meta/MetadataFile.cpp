@@ -363,6 +363,21 @@ std::map<DatasetKey, std::vector<std::string>> datasets(const Exiv2::IptcData& i
     return out;
 }
 
+// The IPTC as it was read, decoded again from the resources read: kept so,
+// holding it decoded would cost a copy of every dataset with every snapshot.
+Exiv2::IptcData iptcAsRead(const Blocks& blocks) {
+    const QByteArray stream = photoshopresources::iptcOf(blocks.photoshop);
+    Exiv2::IptcData iptc;
+    const qint64 whole = iptctext::wholeDatasetsLength(stream);
+    if (whole > 0 &&
+        Exiv2::IptcParser::decode(iptc, reinterpret_cast<const Exiv2::byte*>(stream.constData()),
+                                  uint32_t(whole)) != 0)
+        iptc.clear();
+    iptctext::normalise(iptc);
+    iptctext::keepTimesAsWritten(iptc, stream);
+    return iptc;
+}
+
 // The IPTC datasets whose values differ from those read.
 void allowIptcEdits(readback::Allowance& allowed, const Exiv2::IptcData& before,
                     const Exiv2::IptcData& after) {
@@ -422,7 +437,7 @@ void checkKept(const QString& path, const QByteArray& bytes, const QByteArray& u
         allowEdits(allowed, exifEdits(blocks.exifAsRead, exif, little), little);
     }
     if (changes.iptc)
-        allowIptcEdits(allowed, iptctext::toWritable(blocks.iptcAsRead), iptc);
+        allowIptcEdits(allowed, iptctext::toWritable(iptcAsRead(blocks)), iptc);
     // Deleting all of a kind deletes whatever the file holds of it.
     if (changes.iptc && !iptctext::hasApplicationData(iptc))
         allowed.allowPrefix("iptc/").allowPrefix("photoshop/0x0425");
@@ -471,7 +486,6 @@ bool readEachBlock(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& 
     blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
     blocks.exifAsRead = exif;
     iptctext::keepTimesAsWritten(iptc, stream);
-    blocks.iptcAsRead = iptc;
     return !exif.empty() || !iptc.empty() || !blocks.xmp.isEmpty() || !blocks.icc.isEmpty();
 }
 
@@ -547,8 +561,7 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
         const QByteArray stream = photoshopresources::iptcOf(blocks.photoshop);
         readWholeDatasets(stream, iptc);
         iptctext::keepTimesAsWritten(iptc, stream);
-        blocks.iptcAsRead = iptc;
-        return true;
+            return true;
     } catch (const std::exception&) {
         exif.clear();
         iptc.clear();

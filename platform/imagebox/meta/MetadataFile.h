@@ -19,7 +19,6 @@ struct Blocks {
     makernote::Note makerNote;
     // The EXIF as it was read, so that a write knows which attributes were edited.
     Exiv2::ExifData exifAsRead;
-    Exiv2::IptcData iptcAsRead;
     // The file they were read from (set even when nothing could be read).
     QString path;
 };
