@@ -5,9 +5,9 @@
 #include "platform/imagebox/meta/MetadataReadBack.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <exiv2/exiv2.hpp>
-#include <algorithm>
 #include <map>
 #include <set>
 
@@ -63,14 +63,18 @@ using Readings = std::map<std::string, std::vector<std::string>>;
 // but the offsets and pointers a writer may move. False when Exiv2 cannot read
 // them whole.
 bool exiv2Readings(const QByteArray& bytes, Readings& out) {
-    static const std::set<std::string> offsets = {
-        "Exif.Image.ExifTag", "Exif.Image.GPSTag", "Exif.Photo.InteroperabilityTag",
-        "Exif.Thumbnail.JPEGInterchangeFormat", "Exif.Image.JPEGInterchangeFormat",
-        "Exif.Thumbnail.StripOffsets", "Exif.MakerNote.Offset", "Exif.Image.StripOffsets"};
+    static const std::set<std::string> offsets = {"Exif.Image.ExifTag",
+                                                  "Exif.Image.GPSTag",
+                                                  "Exif.Photo.InteroperabilityTag",
+                                                  "Exif.Thumbnail.JPEGInterchangeFormat",
+                                                  "Exif.Image.JPEGInterchangeFormat",
+                                                  "Exif.Thumbnail.StripOffsets",
+                                                  "Exif.MakerNote.Offset",
+                                                  "Exif.Image.StripOffsets"};
     static const std::set<std::string> groups = {"Image", "Photo", "GPSInfo", "Iop", "Thumbnail"};
     try {
-        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
-                                               long(bytes.size()));
+        auto image = Exiv2::ImageFactory::open(
+            reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
         image->readMetadata();
         for (const Exiv2::Exifdatum& d : image->exifData())
             if ((groups.count(d.groupName()) || d.key() == "Exif.Photo.MakerNote") &&

@@ -117,7 +117,8 @@ private:
             return read(at);
         } catch (const AppError&) {
             if (at >= 0 && r_.has(at, 2)) {
-                const qint64 end = std::min<qint64>(out_.size(), at + 2 + 12 * qint64(r_.u16(at)) + 4);
+                const qint64 end =
+                    std::min<qint64>(out_.size(), at + 2 + 12 * qint64(r_.u16(at)) + 4);
                 unreadable_.push_back({at, end});
             }
             return std::nullopt;
@@ -240,7 +241,8 @@ private:
             d.changed = true;
             return;
         }
-        RawEntry fresh{e.tag, e.value->type, e.value->count, place(*e.value, it != d.entries.end() ? &*it : nullptr)};
+        RawEntry fresh{e.tag, e.value->type, e.value->count,
+                       place(*e.value, it != d.entries.end() ? &*it : nullptr)};
         if (it != d.entries.end())
             *it = fresh;
         else
@@ -272,7 +274,9 @@ private:
     static Slot parentOf(Slot slot) { return slot == Iop ? Exif : Ifd0; }
 
     static uint16_t pointerTag(Slot slot) {
-        return slot == Exif ? ts::kExifPointer : slot == Gps ? ts::kGpsPointer : ts::kInteropPointer;
+        return slot == Exif  ? ts::kExifPointer
+               : slot == Gps ? ts::kGpsPointer
+                             : ts::kInteropPointer;
     }
 
     static void insertSorted(Dir& d, const RawEntry& e) {
@@ -423,7 +427,8 @@ private:
         ts::Writer w(out_, r_.little());
         w.patch32(4, uint32_t(at));
         if (dirs_[Ifd1] && firstMoves)
-            w.patch32(at + 2 + 12 * qint64(first.entries.size()), uint32_t(write(*dirs_[Ifd1], true)));
+            w.patch32(at + 2 + 12 * qint64(first.entries.size()),
+                      uint32_t(write(*dirs_[Ifd1], true)));
     }
 
     qint64 write(const Dir& d, bool move = false) {

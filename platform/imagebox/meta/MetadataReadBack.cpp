@@ -147,13 +147,12 @@ private:
         return tag == kJpegOffset || tag == kStripOffsets || tag == kTileOffsets;
     }
 
-
     // The bytes a directory's offsets point at: the thumbnail of the second
     // directory, a preview in the first. A TIFF file's strips are its pixels,
     // not metadata. The gathering is bounded by the structure's own size.
     void pictureData(const QString& name, const std::map<uint16_t, ts::Entry>& byTag) {
-        const QString key = name == "IFD1" ? QStringLiteral("exif/thumbnail")
-                                           : QStringLiteral("exif/IFD0/preview");
+        const QString key =
+            name == "IFD1" ? QStringLiteral("exif/thumbnail") : QStringLiteral("exif/IFD0/preview");
         if (isFile_ && name == "IFD0")
             return;
         if (byTag.count(kJpegOffset) && byTag.count(kJpegLength)) {
@@ -502,8 +501,10 @@ QString describe(const QString& key) {
             {"IFD0", "Image"}, {"Exif", "Photo"}, {"GPS", "GPSInfo"}, {"Interop", "Iop"}};
         const uint16_t tag = uint16_t(parts[2].section('#', 0, 0).toUInt(nullptr, 16));
         if (const auto g = groups.find(parts[1]); g != groups.end())
-            return QStringLiteral("the EXIF attribute %1").arg(exifnames::attributeName(g->second, tag));
-        return QStringLiteral("the thumbnail's attribute %1").arg(exifnames::attributeName("Image", tag));
+            return QStringLiteral("the EXIF attribute %1")
+                .arg(exifnames::attributeName(g->second, tag));
+        return QStringLiteral("the thumbnail's attribute %1")
+            .arg(exifnames::attributeName("Image", tag));
     }
     if (parts[0] == "exif")
         return QStringLiteral("the EXIF %1 directory").arg(parts.value(1));

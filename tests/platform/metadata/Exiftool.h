@@ -2,13 +2,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QMap>
-#include <functional>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // exiftool as the metadata tests' oracle: the runner and the readings the tests
 // compare (maker notes, validation warnings, one tag's value, embedded bytes).
@@ -82,8 +82,9 @@ inline QMap<QString, QString> tagsOf(const QString& path) {
 }
 
 // The tags that differ between two readings, each with both values.
-inline QStringList differences(const QMap<QString, QString>& before, const QMap<QString, QString>& after,
-                        const std::function<bool(const QString&)>& allowed) {
+inline QStringList differences(const QMap<QString, QString>& before,
+                               const QMap<QString, QString>& after,
+                               const std::function<bool(const QString&)>& allowed) {
     QStringList out;
     QSet<QString> keys(before.keyBegin(), before.keyEnd());
     keys.unite(QSet<QString>(after.keyBegin(), after.keyEnd()));

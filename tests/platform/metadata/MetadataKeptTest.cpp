@@ -6,9 +6,9 @@
 #include "tests/platform/metadata/MetadataFixtures.h"
 
 #include <QTemporaryDir>
-#include <sys/resource.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 // Every in-place edit, made as the metadata pane makes it (load, one change,
 // SaveJpegMetadata), holds to exiftool: every tag but the edited one reads as
@@ -64,8 +64,8 @@ const std::vector<Source>& sources() {
 struct Edit {
     const char* name;
     std::function<bool(ImageBox&)> make; // false: the source has nothing to edit so
-    QStringList changes; // exiftool keys the edit may change
-    const char* oldValueTag = nullptr; // a tag whose old value must be gone
+    QStringList changes;                 // exiftool keys the edit may change
+    const char* oldValueTag = nullptr;   // a tag whose old value must be gone
 };
 
 const QStringList kIptcFollows = {"IPTC:ApplicationRecordVersion", "IPTC:CodedCharacterSet",
@@ -73,22 +73,28 @@ const QStringList kIptcFollows = {"IPTC:ApplicationRecordVersion", "IPTC:CodedCh
 
 const std::vector<Edit>& edits() {
     static const std::vector<Edit> all = {
-        {"Artist", [](ImageBox& b) { return b.SetExifAttribute("Artist", "Paula Q. Newname"); },
-         {"IFD0:Artist"}, "IFD0:Artist"},
+        {"Artist",
+         [](ImageBox& b) { return b.SetExifAttribute("Artist", "Paula Q. Newname"); },
+         {"IFD0:Artist"},
+         "IFD0:Artist"},
         {"DateTimeOriginal",
          [](ImageBox& b) { return b.SetExifAttribute("DateTimeOriginal", "2002:03:04 05:06:07"); },
          {"ExifIFD:DateTimeOriginal", "ExifIFD:ExifVersion", "ExifIFD:FlashpixVersion",
           "ExifIFD:ColorSpace", "ExifIFD:ComponentsConfiguration", "ExifIFD:ExifImageWidth",
           "ExifIFD:ExifImageHeight", "Composite:SubSecDateTimeOriginal"},
          "ExifIFD:DateTimeOriginal"},
-        {"delete Model", [](ImageBox& b) { return b.DeleteExifAttribute("Model"); },
-         {"IFD0:Model"}, "IFD0:Model"},
-        {"keyword", [](ImageBox& b) {
+        {"delete Model",
+         [](ImageBox& b) { return b.DeleteExifAttribute("Model"); },
+         {"IFD0:Model"},
+         "IFD0:Model"},
+        {"keyword",
+         [](ImageBox& b) {
              b.AddIptcKeyword("lakeside");
              return true;
          },
          QStringList{"IPTC:Keywords", "IPTC:Keywords#2"} + kIptcFollows},
-        {"caption", [](ImageBox& b) {
+        {"caption",
+         [](ImageBox& b) {
              b.setIptcCaption("A new caption");
              return true;
          },
@@ -189,13 +195,14 @@ TEST(MetadataKept, EditsMendNoLayoutTheyCannotKeep) {
     edit(layout(test::ExifLayout::UnknownNote), "ImageDescription",
          QString(600, QChar('d')).toLatin1().constData());
     EXPECT_TRUE(test::readFile(path).contains(note));
-    EXPECT_EQ(test::readFile(path).indexOf(note), layout(test::ExifLayout::UnknownNote).indexOf(note));
+    EXPECT_EQ(test::readFile(path).indexOf(note),
+              layout(test::ExifLayout::UnknownNote).indexOf(note));
 
     const auto mended = edit(withDamagedExifPointer(), "DateTimeOriginal", "2002:03:04 05:06:07");
     EXPECT_EQ(mended.value("ExifIFD:DateTimeOriginal"), "2002:03:04 05:06:07");
-    for (const char* k : {"ExifIFD:ExifVersion", "ExifIFD:FlashpixVersion", "ExifIFD:ColorSpace",
-                          "ExifIFD:ComponentsConfiguration", "ExifIFD:ExifImageWidth",
-                          "ExifIFD:ExifImageHeight"})
+    for (const char* k :
+         {"ExifIFD:ExifVersion", "ExifIFD:FlashpixVersion", "ExifIFD:ColorSpace",
+          "ExifIFD:ComponentsConfiguration", "ExifIFD:ExifImageWidth", "ExifIFD:ExifImageHeight"})
         EXPECT_TRUE(mended.contains(k)) << k;
     for (const char* k : {"IFD0:ImageWidth", "IFD0:ImageHeight", "IFD0:BitsPerSample",
                           "IFD0:PhotometricInterpretation", "IFD0:SamplesPerPixel"})
@@ -223,7 +230,8 @@ QByteArray jpegWithIptc(const QByteArray& stream, qint64 room = 65000) {
     const QByteArray resources = photoshopResource(0x0404, stream);
     QByteArray segments;
     for (qint64 at = 0; at < resources.size(); at += room)
-        segments += test::jpegSegment(0xED, QByteArray("Photoshop 3.0\0", 14) + resources.mid(at, room));
+        segments +=
+            test::jpegSegment(0xED, QByteArray("Photoshop 3.0\0", 14) + resources.mid(at, room));
     return test::withSegmentAfterStart(test::jpegWithBlocks(test::quadrantPicture(16, 12), {}),
                                        segments);
 }
@@ -235,10 +243,12 @@ TEST(MetadataKept, KeywordEditKeepsADamagedDataset) {
         GTEST_SKIP() << "exiftool is not installed";
     QTemporaryDir dir;
     const QString path = dir.filePath("damaged-iim.jpg");
-    const QByteArray damaged = QByteArray("\x1C\x02\x19\x00\x50" "abc", 8);
-    test::writeFile(path, jpegWithIptc(dataset(2, 0, QByteArray("\x00\x04", 2)) +
-                                       dataset(2, 120, "kept caption") + dataset(2, 25, "k1") +
-                                       damaged));
+    const QByteArray damaged = QByteArray("\x1C\x02\x19\x00\x50"
+                                          "abc",
+                                          8);
+    test::writeFile(path,
+                    jpegWithIptc(dataset(2, 0, QByteArray("\x00\x04", 2)) +
+                                 dataset(2, 120, "kept caption") + dataset(2, 25, "k1") + damaged));
     ImageBox box;
     box.LoadFromFile(path);
     EXPECT_EQ(box.IptcCaption(), "kept caption");
