@@ -457,33 +457,44 @@ bool readEachBlock(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& 
         return false;
     const QByteArray bytes = file.readAll();
     const readback::Blocks found = readback::blocksOfFile(bytes);
-    if (!bytes.startsWith("\xFF\xD8") && !found.psd)
+    if (!bytes.startsWith("\xFF\xD8") && !found.psd && !found.exifIsFile)
         return false;
     try {
         if (!found.exif.isEmpty())
-            Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(found.exif.constData()),
+            Exiv2::ExifParser::decode(exif,
+                                      reinterpret_cast<const Exiv2::byte*>(found.exif.constData()),
                                       uint32_t(found.exif.size()));
     } catch (const std::exception&) {
         exif.clear();
     }
-    keepOwnExif(exif, false);
-    const QByteArray stream = photoshopresources::iptcOf(found.photoshop);
+    keepOwnExif(exif, found.exifIsFile);
+    // Entries of no type a TIFF knows are damage the lenient parse let through.
+    for (auto it = exif.begin(); it != exif.end();)
+        it = it->typeId() < 1 || it->typeId() > 13 ? exif.erase(it) : std::next(it);
+    // A TIFF's IPTC is its IPTC tag, else the IPTC among its resources.
+    QByteArray stream = photoshopresources::iptcOf(found.photoshop);
+    if (found.exifIsFile && !found.iptc.isEmpty())
+        stream = found.iptc;
     try {
-        if (!stream.isEmpty() &&
-            Exiv2::IptcParser::decode(iptc, reinterpret_cast<const Exiv2::byte*>(stream.constData()),
-                                      uint32_t(stream.size())) != 0)
+        if (!stream.isEmpty() && Exiv2::IptcParser::decode(
+                                     iptc, reinterpret_cast<const Exiv2::byte*>(stream.constData()),
+                                     uint32_t(stream.size())) != 0)
             iptc.clear();
     } catch (const std::exception&) {
         iptc.clear();
     }
     iptctext::normalise(iptc);
     readWholeDatasets(stream, iptc);
-    blocks.exif = found.exif;
-    blocks.photoshop = found.photoshop;
     blocks.xmp = found.xmp;
     blocks.icc = found.icc;
-    blocks.thumbnail = exifblock::thumbnailOf(blocks.exif);
-    blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
+    if (found.exifIsFile) {
+        blocks.makerNote = makernote::find(bytes, makeOf(exif));
+    } else {
+        blocks.exif = found.exif;
+        blocks.photoshop = found.photoshop;
+        blocks.thumbnail = exifblock::thumbnailOf(blocks.exif);
+        blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
+    }
     blocks.exifAsRead = exif;
     iptctext::keepTimesAsWritten(iptc, stream);
     return !exif.empty() || !iptc.empty() || !blocks.xmp.isEmpty() || !blocks.icc.isEmpty();

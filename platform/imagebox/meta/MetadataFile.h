@@ -24,7 +24,7 @@ struct Blocks {
 };
 
 // Reads the EXIF and IPTC of a JPEG, TIFF, PSD or PNG file into the two
-// containers (emptied first), and its blocks. A JPEG or PSD whose metadata
+// containers (emptied first), and its blocks. A JPEG, PSD or TIFF whose metadata
 // cannot be read whole is read block by block, so that one damaged block (a
 // colour profile of a wrong length) hides no other; a block that cannot be
 // read is kept as its bytes. Any other file, an unreadable one, and damaged

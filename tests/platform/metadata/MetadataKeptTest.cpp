@@ -330,6 +330,30 @@ TEST(MetadataKept, SaveOfATiffWithADamagedProfileReadsBack) {
                   "Someone\nA caption");
 }
 
+// A TIFF whose first directory holds an entry of an impossible size: its
+// metadata is read block by block, so a caption written in place reads back.
+TEST(MetadataKept, TiffWithADamagedEntryReadsItsCaptionBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("damaged.tif");
+    test::writeFile(path, finding("tiff-damaged-entry-caption-unread.tif"));
+    ImageBox box;
+    box.LoadFromFile(path);
+    box.setIptcCaption("A caption");
+    box.SaveJpegMetadata(path);
+    ImageBox again;
+    again.LoadFromFile(path);
+    EXPECT_EQ(again.IptcCaption(), "A caption");
+    ASSERT_TRUE(again.SetExifAttribute("Artist", "Someone"));
+    again.SaveJpegMetadata(path);
+    ImageBox last;
+    last.LoadFromFile(path);
+    EXPECT_EQ(last.IptcCaption(), "A caption");
+    EXPECT_EQ(last.ExifValueByName("Artist"), "Someone");
+    if (test::haveExiftool())
+        EXPECT_EQ(test::exiftool({"-s3", "-IFD0:Artist", "-IPTC:Caption-Abstract", path}),
+                  "Someone\nA caption");
+}
+
 // The second directory of this finding lists 16,000 strips over a 64 KB file:
 // an edit is written or refused without gathering them (the old writer peaked
 // at 2 GB), and what is written keeps the rest.
