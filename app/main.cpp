@@ -6,6 +6,7 @@
 #include "platform/scan/ScanSettingsDialog.h"
 #include "shell/errors/frmErrorReport.h"
 #include "shell/mainwindow/frmMain.h"
+#include "shell/mainwindow/modOpenNamedFile.h"
 
 #include <QTimer>
 
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
     if (!window.Form_Load())
         return 0;
     window.setWindowTitle(ApplicationTitle);
+    const QStringList named = QApplication::arguments().mid(1);
+    if (!named.isEmpty())
+        subOpenNamedFile(window, named.first());
     window.show();
 
     // Used by the smoke test: close the window after the given time.

@@ -43,4 +43,12 @@ public:
     static void resetOverrides();
 };
 
+// Makes the folder this user's private folder; why it cannot be, or an empty text.
+// It is made 0700 at once (never made wider and narrowed later); one that exists
+// must be a folder, not a link, and this user's own, and is narrowed to 0700, since
+// another user's files never belong in it. The checks and the narrowing are made on
+// the opened folder, so a link put in its place between the look and the use is
+// refused and never followed.
+QString fncMakePrivateFolder(const QString& folder);
+
 } // namespace picbasket

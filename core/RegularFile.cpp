@@ -1,6 +1,7 @@
 #include "core/RegularFile.h"
 
 #include <QFile>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -44,7 +45,13 @@ void setWhy(QString* why, const QString& reason) {
         *why = reason;
 }
 
+std::atomic<BetweenLookAndOpen> betweenLookAndOpen{nullptr};
+
 } // namespace
+
+BetweenLookAndOpen setBetweenLookAndOpen(BetweenLookAndOpen hook) {
+    return betweenLookAndOpen.exchange(hook);
+}
 
 QString fncNotRegularFileReason(const QString& path) {
     if (path.isEmpty())
@@ -73,6 +80,8 @@ int openRegularDescriptor(const QString& path, QString* why) {
         setWhy(why, reason);
         return -1;
     }
+    if (const BetweenLookAndOpen hook = betweenLookAndOpen.load())
+        hook(path);
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {

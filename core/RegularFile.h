@@ -36,4 +36,9 @@ std::FILE* openRegularStream(const QString& path, QString* why = nullptr);
 // Opens a read-only descriptor of the regular file, or -1 (with `why` set).
 int openRegularDescriptor(const QString& path, QString* why = nullptr);
 
+// For tests: a function called with the name after it was looked at and before it
+// is opened, where a test swaps the file for a pipe. Returns the previous one.
+using BetweenLookAndOpen = void (*)(const QString& path);
+BetweenLookAndOpen setBetweenLookAndOpen(BetweenLookAndOpen hook);
+
 } // namespace picbasket

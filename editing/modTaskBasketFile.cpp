@@ -4,6 +4,7 @@
 #include "core/AppError.h"
 #include "core/ErrorHandler.h"
 #include "editing/TaskBasketRows.h"
+#include "engine/tasks/TaskProblem.h"
 #include "engine/tasks/TaskRowList.h"
 #include "platform/comctl/ListView.h"
 
@@ -30,6 +31,18 @@ int taskNumberOf(const QString& text, int line, const QString& path) {
     return number;
 }
 
+// A task with values no option dialog gives was not written by this program as
+// it stands (or was changed by hand): the file is refused rather than run with
+// the task skipped.
+void refuseUnusableTask(const typTask& task, int line, const QString& path) {
+    const QString problem = fncStoredTaskProblem(task);
+    if (!problem.isEmpty())
+        raiseError(err::InputPastEnd,
+                   QStringLiteral("Line %1 of '%2' holds a %3 task that cannot be applied: %4.")
+                       .arg(line)
+                       .arg(path, fncGetTaskName(task.TaskID), problem));
+}
+
 // Every task of the file, read and checked before the lists are touched.
 std::vector<typTask> basketTasks(const QString& path) {
     clsFile file;
@@ -44,6 +57,7 @@ std::vector<typTask> basketTasks(const QString& path) {
         task.TaskKey = fields[1];
         for (int k = 1; k <= TaskParamCount; ++k)
             task.Param[size_t(k)] = fields[k + 1];
+        refuseUnusableTask(task, file.recordLine(), path);
         tasks.push_back(task);
     }
     file.closefile();

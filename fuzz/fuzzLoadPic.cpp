@@ -1,3 +1,4 @@
+#include "engine/loading/LoadFailure.h"
 #include "engine/loading/modBitmapPro.h"
 #include "fuzz/FuzzLoadPicExtensions.h"
 #include "fuzz/FuzzSupport.h"
@@ -9,7 +10,8 @@
 // chooses the size mode (byte % 3) and the extension (entry (byte / 3) % count
 // of fuzz/loadpic-extensions.txt: the folder pattern's extensions and the ones
 // only DevIL reads); the rest is the file. Properties: a fitted picture is never
-// larger than its box, a boxed one is exactly the box.
+// larger than its box, a boxed one is exactly the box, and a file that gave no
+// picture has a reason a user is told.
 namespace picbasket::fuzz {
 
 namespace {
@@ -44,6 +46,8 @@ int fuzzLoadPic(const uint8_t* data, size_t size) {
     const QImage picture = LoadPic(path, sizeMode, original ? -1 : boxWidth,
                                    original ? -1 : boxHeight, 0xFFFFFF, width, height);
     checkPictureSize(picture, sizeMode);
+    if (picture.isNull())
+        fuzzCheck(!fncLoadFailureReason(path).isEmpty(), "a file gave no picture and no reason");
     return 0;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/tasks/TaskProblem.h"
 #include "engine/tasks/TaskRowList.h"
 #include "engine/tasks/modTaskEngine.h"
 #include "fuzz/FuzzSupport.h"
@@ -6,8 +7,10 @@
 
 // The task engine on arbitrary task parameters, as a task-basket file would
 // bring them, over a small image. The first byte chooses the task number
-// (byte % 17, 0 to 16); the rest, split at each line feed, gives parameters 1
-// to 17. Property: the run never throws, and the box still holds an image.
+// (byte % 17, 0 to 16) and the run ((byte / 17) % 2: the window's, the batch's);
+// the rest, split at each line feed, gives parameters 1 to 17. Properties: the run
+// never throws, and the box still holds an image; the batch's run names each task
+// it did not apply with why; the check of the task-basket reader never throws.
 namespace picbasket::fuzz {
 
 int fuzzTaskParams(const uint8_t* data, size_t size) {
@@ -26,8 +29,20 @@ int fuzzTaskParams(const uint8_t* data, size_t size) {
     image.fill(Qt::darkCyan);
     ImageBox box;
     box.setImage(image);
-    subProcessPages(nullptr, rows, box, nullptr, true);
+    if ((data[0] / 17) % 2 == 0) {
+        subProcessPages(nullptr, rows, box, nullptr, true);
+    } else {
+        for (const QString& skipped : fncRunTaskRows(rows, box))
+            fuzzCheck(skipped.contains(QStringLiteral(": ")) &&
+                          !skipped.endsWith(QStringLiteral(": ")),
+                      "a task not applied is listed without why");
+    }
     fuzzCheck(box.HasImage(), "a task run left the box without an image");
+    typTask task;
+    task.TaskID = data[0] % 17;
+    for (int k = 1; k <= TaskParamCount; ++k)
+        task.Param[size_t(k)] = row.SubItems[size_t(k)];
+    fncStoredTaskProblem(task);
     return 0;
 }
 

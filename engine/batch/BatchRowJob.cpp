@@ -79,13 +79,15 @@ void encode(const BatchRowOrder& order, BatchRowResult& result) {
     const int16_t rate = options.Lossy != 0 ? options.Rate : int16_t(25);
     AxImage control;
     const QString temporary = temporaryName(order);
+    auto lock = std::make_shared<PartFileLock>();
     try {
         control.SetBitmapHandle(std::exchange(result.picture, QImage()));
         control.Refresh();
         control.SetCompressionRate(rate);
         control.SetColourProfile(result.iccProfile);
         control.SetCaptureResolution(result.xDpi, result.yDpi);
-        control.SaveFileAndRelease(temporary, control.FormatFromExtension(order.extension));
+        control.SaveFileAndRelease(temporary, control.FormatFromExtension(order.extension),
+                                   lock.get());
     } catch (const AppError&) {
         // The user knows the file by its final name, which only the commit knows
         // (the same-name rule may add "_2"); it puts that name in place of this one.
@@ -93,6 +95,7 @@ void encode(const BatchRowOrder& order, BatchRowResult& result) {
         throw;
     }
     result.temporary = temporary;
+    result.temporaryLock = std::move(lock);
 }
 
 // Loads, edits and names the row in a box of its own; false when the file could
@@ -108,7 +111,7 @@ bool prepare(BatchRowOrder& order, const TaskRowList& tasks, BatchRowResult& res
         return false;
     box.setTag(QString::number(box.ImageWidth()) + "x" + QString::number(box.ImageHeight()));
     if (Setup.BatchSave.ProcessTasks == 1)
-        fncRunTaskRows(tasks, box);
+        result.skippedTasks = fncRunTaskRows(tasks, box);
     result.baseName = baseName(box, order);
     result.picture = box.Picture();
     // The pixels stay in the source's colour space, so its profile goes with them.

@@ -1,11 +1,14 @@
 #pragma once
+#include "core/PartFileLock.h"
 #include "engine/batch/BasketRows.h"
 #include "engine/tasks/TaskRowList.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <exception>
+#include <memory>
 
 namespace picbasket {
 
@@ -32,8 +35,11 @@ QString fncOutputNameProblem(const QString& path);
 struct BatchRowResult {
     QString unreadable;         // not empty: the file could not be read
     QString refused;            // not empty: why no file can take the output's name
+    QStringList skippedTasks;   // the tasks not applied, each with why
     QString baseName;           // the output name without folder and extension
     QString temporary;          // the encoded file, still under a temporary name
+    // Holds the temporary file against another run's clean-up until the commit.
+    std::shared_ptr<PartFileLock> temporaryLock;
     QImage picture;             // kept when the job did not encode (target existed)
     QByteArray iccProfile;      // the source's colour profile, for a JP2 file
     double xDpi = 0, yDpi = 0;  // the source's resolution, 0 when it gives none

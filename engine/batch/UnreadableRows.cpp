@@ -27,15 +27,24 @@ void UnreadableRows::addRefused(const QString& name, const QString& reason) {
     refused_ << name + QStringLiteral(": ") + reason;
 }
 
+void UnreadableRows::addWithoutTask(const QString& name, const QString& taskAndReason) {
+    withoutTask_ << name + QStringLiteral(": converted without ") + taskAndReason;
+}
+
 QString UnreadableRows::message() const {
-    QStringList text =
-        part(headingOne_, headingMany_, lines_);
-    const QStringList refused =
+    QStringList text;
+    const QStringList parts[] = {
+        part(headingOne_, headingMany_, lines_),
         part(QStringLiteral("This file was read but could not be written:"),
-             QStringLiteral("These files were read but could not be written:"), refused_);
-    if (!text.isEmpty() && !refused.isEmpty())
-        text << QString();
-    text << refused;
+             QStringLiteral("These files were read but could not be written:"), refused_),
+        part(QStringLiteral("This file was converted without a task that could not be applied:"),
+             QStringLiteral("These were converted without tasks that could not be applied:"),
+             withoutTask_)};
+    for (const QStringList& lines : parts) {
+        if (!text.isEmpty() && !lines.isEmpty())
+            text << QString();
+        text << lines;
+    }
     return text.isEmpty() ? QString() : joinLines(text);
 }
 

@@ -7,7 +7,7 @@ namespace picbasket {
 
 // The basket rows a batch run passed over: those whose files could not be read,
 // and those that were read but could not be written (an output name no file can
-// take). The run says nothing per row; at its end one message lists them, name
+// take); and the rows it converted without one of their tasks. The run says nothing per row; at its end one message lists them, name
 // and reason, as many as fit on a screen and then how many more there are. Adding to
 // the basket lists the files it could not add the same way, under its own heading.
 class UnreadableRows {
@@ -24,7 +24,9 @@ public:
     void add(const QString& name, const QString& reason);
     // A row that was read and not written.
     void addRefused(const QString& name, const QString& reason);
-    int count() const { return int(lines_.size() + refused_.size()); }
+    // A row converted without one of its tasks: "Resize: -5 x -5 is not a size".
+    void addWithoutTask(const QString& name, const QString& taskAndReason);
+    int count() const { return int(lines_.size() + refused_.size() + withoutTask_.size()); }
     // The text of the closing message; empty when every row was converted.
     QString message() const;
     // Shows the message when there is anything to say.
@@ -33,6 +35,7 @@ public:
 private:
     QStringList lines_;
     QStringList refused_;
+    QStringList withoutTask_;
     QString headingOne_ = QStringLiteral("This file could not be read and was not converted:");
     QString headingMany_ = QStringLiteral("These files could not be read and were not converted:");
 };

@@ -5,6 +5,7 @@
 #include "core/ErrorHandler.h"
 #include "core/FreedMemory.h"
 #include "core/Globals.h"
+#include "core/PartFileLock.h"
 #include "core/RegularFile.h"
 #include "core/modFileSystem.h"
 #include "core/setup/modSetup.h"
@@ -85,7 +86,14 @@ struct PendingRow {
     BatchRowResult result;
     QSemaphore finished;
 
-    bool done() const { return finished.available() > 0; }
+    // True once the job has ended. The permit is taken and given back, so the
+    // result the job wrote before releasing it is seen by this thread.
+    bool done() {
+        if (!finished.tryAcquire())
+            return false;
+        finished.release();
+        return true;
+    }
 };
 
 // The rows started and not yet committed, in list order, and what they share.
@@ -120,7 +128,8 @@ bool isLeftoverPartFile(const QString& name) {
 }
 
 // Removes the part files an earlier, killed run left in an output folder, the
-// first time this run writes into it. Only regular files of our own pattern go.
+// first time this run writes into it. Only regular files of our own pattern go,
+// and only those no live run holds: another run may be writing into the folder.
 void sweepLeftoverParts(const QString& folder, RunState& run) {
     if (run.sweptFolders.contains(folder))
         return;
@@ -128,8 +137,8 @@ void sweepLeftoverParts(const QString& folder, RunState& run) {
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString& name : names)
-        if (isLeftoverPartFile(name) && fncIsRegularFile(dir.filePath(name)))
-            QFile::remove(dir.filePath(name));
+        if (isLeftoverPartFile(name))
+            fncRemoveUnheldPartFile(dir.filePath(name));
 }
 
 // Everything of a row that is fixed when it starts, in list order: its folder,
@@ -274,8 +283,11 @@ void commitRow(PendingRow& pending, RunState& run) {
                         result.yDpi);
     } else {
         moveOnto(result.temporary, target);
+        result.temporaryLock.reset();
     }
     run.targets.add(target);
+    for (const QString& task : result.skippedTasks)
+        run.unreadable.addWithoutTask(pending.order.row.Text, task);
 }
 
 // Rows that will not be committed: their jobs end, their files go.

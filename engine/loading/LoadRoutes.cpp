@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QStringList>
 #include <limits>
-#include <new>
 #include <optional>
 #include <utility>
 
@@ -159,26 +158,6 @@ int32_t fncContentFormatOfFile(const QString& path) {
 
 QString temporaryBitmapPath() {
     return fncGetTempPath() + "4546643.bmp";
-}
-
-bool passesStructureCheck(const QString& path, int32_t contentFormat) {
-    // Content FreeImage does not know reaches here only under a metafile's name,
-    // and the metafile reader checks every record itself.
-    if (contentFormat == FIF_UNKNOWN)
-        return true;
-    if (!imagebox::hasImageCheck(contentFormat))
-        return false;
-    QFile file(path);
-    if (!openRegularFile(file))
-        return false;
-    try {
-        imagebox::checkImageBytes(file.readAll(), contentFormat);
-        return true;
-    } catch (const AppError&) {
-        return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
 }
 
 QImage loadThroughFreeImage(const QString& path, int32_t contentFormat, int32_t sizeMode,

@@ -31,11 +31,6 @@ int32_t fncContentFormatOfFile(const QString& path);
 // run's private temporary folder.
 QString temporaryBitmapPath();
 
-// True when the file passes the structure check of the format its content holds
-// (a FREE_IMAGE_FORMAT). Content of a format without a check is refused; content
-// FreeImage does not know (a metafile) is left to the metafile reader.
-bool passesStructureCheck(const QString& path, int32_t contentFormat);
-
 // Each route's load. outW and outH receive the image's own size when it loaded.
 // The FreeImage route decodes the format the content probe found, whatever the
 // file's name says.

@@ -4,6 +4,7 @@
 #include "core/RegularFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -56,8 +57,9 @@ void clsImageHeaderInfo::ReadGIF_BMP_Header(const QString& fileName) {
     width_ = height_ = 0;
     bitsPerPixel_ = 0;
     QFile file(fileName);
-    if (!openRegularFile(file))
-        raiseError(file.exists() ? err::PermissionDenied : err::FileNotFound);
+    QString why;
+    if (!openRegularFile(file, &why))
+        raiseError(file.exists() ? err::PermissionDenied : err::FileNotFound, why);
     const QByteArray head = take(file, 65536);
     if (head.startsWith("GIF")) {
         width_ = int32_t(le16(head, 6));
@@ -72,26 +74,27 @@ void clsImageHeaderInfo::ReadGIF_BMP_Header(const QString& fileName) {
 // 12-byte core header holds 16-bit fields, every later one 32-bit fields.
 //
 //   offset 14: header length   18: width   then height, planes, bits per pixel
-//   core (12):                 16 bits    16 bits at 20, bits per pixel at 24
-//   info (16 and more):        32 bits    32 bits at 22, bits per pixel at 28
+//   core (12):                 16 bits    16 bits at 20, planes at 22, 16 bits at 24
+//   info (16, 40, ... 124):    32 bits    32 bits at 22, planes at 26, 16 bits at 28
 //
-// A header of another length, or a size of nothing, gives no size at all.
+// A header of another length, other than one plane, a depth no bitmap has or a
+// size of nothing gives no size at all.
 void clsImageHeaderInfo::readBmp(const QByteArray& head) {
+    static const uint32_t infoLengths[] = {16, 40, 52, 56, 64, 108, 124};
+    static const uint32_t depths[] = {1, 2, 4, 8, 16, 24, 32, 64};
     const uint32_t headerLength = le32(head, 14);
-    qint64 width = 0, height = 0;
-    uint32_t bitsPerPixel = 0;
-    if (headerLength == 12) {
-        width = le16(head, 18);
-        height = le16(head, 20);
-        bitsPerPixel = le16(head, 24);
-    } else if (headerLength >= 16 && headerLength <= 65536) {
-        // A negative height marks a top-down bitmap; its size is the magnitude.
-        width = int32_t(le32(head, 18));
-        height = std::llabs(qint64(int32_t(le32(head, 22))));
-        bitsPerPixel = u8At(head, 28);
-    }
-    if (width <= 0 || height <= 0 || height > std::numeric_limits<int32_t>::max() ||
-        bitsPerPixel == 0 || bitsPerPixel > 255)
+    const bool core = headerLength == 12;
+    if (!core && std::find(std::begin(infoLengths), std::end(infoLengths), headerLength) ==
+                     std::end(infoLengths))
+        return;
+    // A negative height marks a top-down bitmap; its size is the magnitude.
+    const qint64 width = core ? qint64(le16(head, 18)) : qint64(int32_t(le32(head, 18)));
+    const qint64 height =
+        core ? qint64(le16(head, 20)) : std::llabs(qint64(int32_t(le32(head, 22))));
+    const uint32_t planes = le16(head, core ? 22 : 26);
+    const uint32_t bitsPerPixel = le16(head, core ? 24 : 28);
+    if (width <= 0 || height <= 0 || height > std::numeric_limits<int32_t>::max() || planes != 1 ||
+        std::find(std::begin(depths), std::end(depths), bitsPerPixel) == std::end(depths))
         return;
     width_ = int32_t(width);
     height_ = int32_t(height);

@@ -16,7 +16,8 @@ public:
     // Width, height and bits per pixel of a GIF or BMP (the old 12-byte BMP header
     // with its 16-bit fields too); zeros for anything else and for a BMP whose
     // header gives no size. dpi and the grey flag are left as they were. A file that
-    // cannot be opened raises AppError (53 missing, 70 not readable).
+    // cannot be opened raises AppError (53 missing, 70 not readable) saying why in
+    // plain words ("It is not a regular file.").
     void ReadGIF_BMP_Header(const QString& fileName);
     // All five values of a little-endian TIFF, a JPEG (any start-of-frame kind) or
     // a PNG. False when the file is missing, empty or of another kind, when its

@@ -31,10 +31,8 @@ QImage loadByRoute(const QString& path, int32_t sizeMode, int32_t maxW, int32_t 
     const int32_t content = fncContentFormatOfFile(path);
     switch (chooseLoadRoute(content, extension)) {
     case LoadRoute::GdiPlus: {
-        // A file cut short or damaged is refused here; neither GDI+ nor FreeImage
-        // may make a picture of what is left of it.
-        if (!passesStructureCheck(path, content))
-            return {};
+        // Both decoders ask the program's one decoder of the format, which checks the
+        // file's structure first: neither makes a picture of a file cut short.
         QImage picture =
             fncLoadPictureGDIPlus(path, sizeMode, maxW, maxH, backColour, true, outW, outH);
         if (!picture.isNull())

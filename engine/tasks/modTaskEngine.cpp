@@ -5,6 +5,7 @@
 #include "core/Convert.h"
 #include "core/Globals.h"
 #include "core/modFileSystem.h"
+#include "engine/tasks/TaskProblem.h"
 #include "engine/tasks/modFrames.h"
 #include "platform/imagebox/ImageBox.h"
 
@@ -29,6 +30,17 @@ struct EndRun {};
 // an operation then reaches the caller unchanged.
 thread_local bool strictRun = false;
 
+// Where a run that reports its skipped tasks keeps the words of the first
+// operation of the current task that failed; null when no one listens.
+thread_local QString* skippedOperation = nullptr;
+
+void noteSkipped(const AppError& error) {
+    if (skippedOperation && skippedOperation->isEmpty())
+        *skippedOperation = error.description().isEmpty()
+                                ? QStringLiteral("error %1").arg(error.number())
+                                : error.description();
+}
+
 // Runs one operation: a type mismatch or the unexpected failure of a member skips
 // just this operation; any other failure ends the run.
 template <typename Operation> void step(Operation&& operation) {
@@ -39,6 +51,7 @@ template <typename Operation> void step(Operation&& operation) {
     try {
         operation();
     } catch (const AppError& error) {
+        noteSkipped(error);
         if (error.number() != err::TypeMismatch && error.number() != err::Unexpected)
             throw EndRun{};
     } catch (const std::exception&) {
@@ -319,6 +332,29 @@ void runTask(const typTask& t, ImageBox& box) {
     }
 }
 
+// Listens for the skipped operations of one task while it lives.
+class SkipListener {
+public:
+    SkipListener() : previous_(std::exchange(skippedOperation, &words_)) {}
+    ~SkipListener() { skippedOperation = previous_; }
+    SkipListener(const SkipListener&) = delete;
+    SkipListener& operator=(const SkipListener&) = delete;
+    const QString& words() const { return words_; }
+
+private:
+    QString words_;
+    QString* previous_;
+};
+
+// "Resize: -5 x -5 is not a size": the task and why it was not applied, in the
+// task's own terms where they tell more than the failed operation's words.
+QString skippedTask(const typTask& task, const QString& problem, const QString& words) {
+    QString why = problem.isEmpty() ? words : problem;
+    if (why.isEmpty())
+        why = QStringLiteral("it could not be applied to this image");
+    return fncGetTaskName(task.TaskID) + QStringLiteral(": ") + why;
+}
+
 const TaskListSelection* stopList(const TaskListSelection* lvEdit,
                                   const TaskListSelection* lvEditPreview) {
     if (ActiveTaskList == 0)
@@ -342,13 +378,29 @@ void subRunTask(const typTask& task, ImageBox& box) {
     runTask(task, box);
 }
 
-void fncRunTaskRows(const TaskRowList& rows, ImageBox& box) {
-    try {
-        for (const TaskRow& row : rows.rows())
-            runTask(taskOfRow(row), box);
-    } catch (...) {
-        // As in subProcessPages: a failure outside the skippable kinds ends the run.
+QStringList fncRunTaskRows(const TaskRowList& rows, ImageBox& box) {
+    QStringList skipped;
+    const std::vector<TaskRow>& list = rows.rows();
+    for (size_t i = 0; i < list.size(); ++i) {
+        const typTask task = taskOfRow(list[i]);
+        const QString problem = fncTaskProblemOn(task, box.ImageWidth(), box.ImageHeight());
+        SkipListener listener;
+        try {
+            runTask(task, box);
+        } catch (...) {
+            // As in subProcessPages: a failure outside the skippable kinds ends the
+            // run, and the tasks after it are not applied either.
+            skipped << skippedTask(task, problem, listener.words());
+            for (size_t later = i + 1; later < list.size(); ++later)
+                skipped << fncGetTaskName(taskOfRow(list[later]).TaskID) +
+                               QStringLiteral(": not run after ") +
+                               fncGetTaskName(task.TaskID) + QStringLiteral(" failed");
+            return skipped;
+        }
+        if (!listener.words().isEmpty())
+            skipped << skippedTask(task, problem, listener.words());
     }
+    return skipped;
 }
 
 void subProcessPages(const TaskListSelection* lvEdit, const TaskRowList& lvEditBatch, ImageBox& box,

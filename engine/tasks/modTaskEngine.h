@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/tasks/TaskRowList.h"
 
+#include <QStringList>
 #include <functional>
 
 namespace picbasket {
@@ -26,8 +27,10 @@ void subRunTask(const typTask& task, ImageBox& box);
 
 // Runs every task row on the box with the same skipping rules, but without
 // events, status text or busy pointer, so that a batch job may run it on a worker
-// thread. Never throws.
-void fncRunTaskRows(const TaskRowList& rows, ImageBox& box);
+// thread. Never throws. Returns the tasks that were not applied (wholly or in
+// part), each with why: "Resize: -5 x -5 is not a size"; the tasks after one
+// that ended the run are listed as not run.
+QStringList fncRunTaskRows(const TaskRowList& rows, ImageBox& box);
 
 // The windows set this to show a busy pointer while a run works: called with
 // true when a run starts on a non-empty row list and with false whenever it ends.

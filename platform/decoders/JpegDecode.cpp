@@ -52,8 +52,9 @@ void startReading(jpeg_decompress_struct& info, ErrorManager& errors, const QByt
 }
 
 [[noreturn]] void raiseDamaged(const char* message) {
-    raiseError(err::Unexpected,
-               QStringLiteral("The image data is damaged: %1").arg(QString::fromLocal8Bit(message)));
+    raiseError(
+        err::Unexpected,
+        QStringLiteral("The image data is damaged: %1").arg(QString::fromLocal8Bit(message)));
 }
 
 void freeBuffer(void* buffer) {
@@ -61,9 +62,12 @@ void freeBuffer(void* buffer) {
 }
 
 // One block for all rows, aligned for huge pages and asking for them: faulting in
-// tens of megabytes 4 KiB at a time costs more than the decode itself.
+// tens of megabytes 4 KiB at a time costs more than the decode itself. A picture
+// smaller than a huge page (a thumbnail's reduced decode) takes an ordinary block.
 uchar* allocateRows(size_t bytes) {
     constexpr size_t hugePage = size_t(2) << 20;
+    if (bytes < hugePage)
+        return static_cast<uchar*>(std::malloc(bytes));
     const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
     void* buffer = std::aligned_alloc(hugePage, rounded);
 #ifdef MADV_HUGEPAGE

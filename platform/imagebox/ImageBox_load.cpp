@@ -210,6 +210,13 @@ void ImageBox::discardPending() {
     if (pending_) {
         std::lock_guard lock(pending_->mutex);
         pending_->discarded = true;
+        // A decode not begun never will: the file's bytes (up to 1 GiB) go now, not
+        // when the load thread gets to the task. A decode under way lets go of them
+        // when it ends.
+        if (!pending_->claimed) {
+            pending_->bytes = QByteArray();
+            pending_->reduced = QImage();
+        }
     }
     ++loadSerial_;
     settledUntold_ = false;

@@ -80,11 +80,11 @@ void AxImage::SaveFile(const QString& path, int32_t format) {
     jp2::encodeImage(image_, path, containerFor(path, format), rate_, {icc_, xDpi_, yDpi_});
 }
 
-void AxImage::SaveFileAndRelease(const QString& path, int32_t format) {
+void AxImage::SaveFileAndRelease(const QString& path, int32_t format, PartFileLock* keepLock) {
     QImage image = std::move(image_);
     image_ = QImage();
     jp2::encodeImage(std::move(image), path, containerFor(path, format), rate_,
-                     {icc_, xDpi_, yDpi_});
+                     {icc_, xDpi_, yDpi_}, keepLock);
 }
 
 } // namespace picbasket

@@ -6,6 +6,8 @@
 
 namespace picbasket {
 
+class PartFileLock;
+
 // The device context a caller names when it asks for the decoded bitmap. A QImage
 // does not depend on a device, so the value is accepted and not used.
 using DeviceContext = std::intptr_t;
@@ -55,8 +57,10 @@ public:
     // Encodes as SaveFile does, but hands the held image to the encoder, which lets
     // go of it once it has read the samples: a caller keeping no other copy has
     // those pixels freed during the encode. The control holds no image afterwards,
-    // whether the encode succeeded or not.
-    virtual void SaveFileAndRelease(const QString& path, int32_t format);
+    // whether the encode succeeded or not. A caller writing to a temporary name may
+    // take over the lock that keeps the written file held (core/PartFileLock.h).
+    virtual void SaveFileAndRelease(const QString& path, int32_t format,
+                                    PartFileLock* keepLock = nullptr);
 
     // What a JP2 file written next carries besides the pixels: the colour profile
     // of the image's colour space and the resolution it was captured at (dots per

@@ -318,13 +318,20 @@ void checkTarget(const QString& path) {
                    QStringLiteral("Cannot write to the folder of \"%1\"").arg(path));
 }
 
-// A short hidden name in the target's folder: its length does not depend on the
-// target's, so a target whose name is near the file system's limit can still be
-// written through it.
-QString temporaryNameFor(const QString& path) {
-    const quint32 tag = QRandomGenerator::global()->generate();
-    return QFileInfo(path).dir().filePath(
-        QStringLiteral(".jp2-%1.part").arg(tag, 8, 16, QLatin1Char('0')));
+// A short hidden name in the target's folder, made and locked here: its length
+// does not depend on the target's, so a target whose name is near the file system's
+// limit can still be written through it, and the lock keeps another run's clean-up
+// of left-over part files away from it.
+QString createTemporaryFor(const QString& path, PartFileLock& lock) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const quint32 tag = QRandomGenerator::global()->generate();
+        const QString name = QFileInfo(path).dir().filePath(
+            QStringLiteral(".jp2-%1.part").arg(tag, 8, 16, QLatin1Char('0')));
+        if (lock.create(name))
+            return name;
+    }
+    raiseError(err::PermissionDenied,
+               QStringLiteral("Cannot write to the folder of \"%1\"").arg(path));
 }
 
 [[noreturn]] void encodeFailed(const QString& path) {
@@ -352,7 +359,7 @@ double compressionRatioForRate(int rate) {
 }
 
 void encodeImage(QImage image, const QString& path, Container container, int rate,
-                 const Description& description) {
+                 const Description& description, PartFileLock* keepLock) {
     if (image.isNull())
         raiseError(err::ObjectNotSet, QStringLiteral("There is no image to save"));
     if (rate < lowestRate || rate > losslessRate)
@@ -373,7 +380,8 @@ void encodeImage(QImage image, const QString& path, Container container, int rat
     // at its end.
     source.pixels = QImage();
     image = QImage();
-    const QString temporary = temporaryNameFor(path);
+    PartFileLock lock;
+    const QString temporary = createTemporaryFor(path, lock);
     try {
         writeCodestream(reinterpret_cast<grk_image*>(grokImage.get()), params, temporary, path);
         if (QFileInfo(temporary).size() <= 0)
@@ -381,6 +389,8 @@ void encodeImage(QImage image, const QString& path, Container container, int rat
         if (params.write_capture_resolution)
             makeCaptureResolutionExact(temporary, description);
         imagebox::moveIntoPlace(temporary, path);
+        if (keepLock)
+            *keepLock = std::move(lock);
     } catch (...) {
         QFile::remove(temporary);
         throw;

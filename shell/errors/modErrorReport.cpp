@@ -97,27 +97,14 @@ QString reportFileText(const ErrorReport& report, const ReportUserInput& input) 
 
 namespace {
 
-constexpr QFileDevice::Permissions OwnerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
 // The report folder is the user's own: made 0700, and narrowed to 0700 when an
-// earlier run left it wider.
+// earlier run left it wider; a link in its place is refused, never followed.
 bool makeReportFolder(const QString& folder, QString* error) {
-    const QFileInfo info(folder);
-    if (info.exists() && !info.isDir()) {
-        *error = QStringLiteral("The folder %1 cannot be made.").arg(folder);
-        return false;
-    }
-    if (!info.exists() && (!QDir().mkpath(info.absolutePath()) ||
-                           !QDir().mkdir(folder, OwnerOnlyFolder))) {
-        *error = QStringLiteral("The folder %1 cannot be made.").arg(folder);
-        return false;
-    }
-    if (!QFile::setPermissions(folder, OwnerOnlyFolder)) {
-        *error = QStringLiteral("The folder %1 cannot be made private.").arg(folder);
-        return false;
-    }
-    return true;
+    const QString problem = fncMakePrivateFolder(folder);
+    if (problem.isEmpty())
+        return true;
+    *error = QStringLiteral("The folder %1 cannot be made private: %2.").arg(folder, problem);
+    return false;
 }
 
 // Report files older than the newest MaximumReportFiles are removed; only names of

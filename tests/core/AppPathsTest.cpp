@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "tests/common/FolderWatch.h"
+
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -167,6 +169,19 @@ TEST_F(AppPathsXdgTest, TestModeMovesConfigCacheAndState) {
     EXPECT_EQ(setup, home() + "/.qttest/config/PicBasket/picbasket.setup");
     EXPECT_TRUE(temp.startsWith(home() + "/.qttest/cache/")) << temp.toStdString();
     EXPECT_EQ(reports, home() + "/.qttest/state/PicBasket/reports");
+}
+
+// The temporary page folder is made private: it is never, not for a moment,
+// wider than its owner's, whatever the umask lets through.
+TEST_F(AppPathsXdgTest, TempPageFolderIsNeverWiderThanItsOwners) {
+    const QString temp = AppPaths::tempPageFolder();
+    ASSERT_TRUE(QDir(temp).removeRecursively());
+    test::FolderWatch watch(QFileInfo(temp).absolutePath());
+    ASSERT_TRUE(watch.watching());
+    const mode_t previousMask = ::umask(0);
+    EXPECT_EQ(AppPaths::tempPageFolder(), temp);
+    ::umask(previousMask);
+    EXPECT_EQ(watch.eventsOf(QFileInfo(temp).fileName()), QStringList{"made"});
 }
 
 // The temporary page folder is private from the start; one that is a link or

@@ -1,6 +1,7 @@
 #include "engine/batch/modSaveBatch.h"
 #include "core/AppError.h"
 #include "core/Globals.h"
+#include "core/PartFileLock.h"
 #include "core/setup/modSetup.h"
 #include "engine/batch/BatchMemoryBudget.h"
 #include "engine/batch/UnreadableRows.h"
@@ -10,17 +11,21 @@
 #include "tests/common/TestSupport.h"
 #include "tests/platform/metadata/CameraFixtures.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <tiffio.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -493,6 +498,78 @@ TEST_F(BatchCorruptRows, CutCopiesOfImageBoxFormatsAreNeverConverted) {
 // A folder of sound RLE8 BMPs (which FreeImage fails on), files damaged inside
 // at intact length and an ordinary photo: every sound file converts exactly
 // (ImageMagick's decode is the oracle), every damaged one is listed at the end.
+// A 16-bit RGB page stored a plane per sample, 40 x 12.
+uint16_t planarSample(int x, int y, int s) {
+    return uint16_t((x * 1531 + y * 4099 + s * 21011) % 65536);
+}
+
+bool writePlanar16(const QString& path) {
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 40u);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 12u);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_SEPARATE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 5u);
+    bool ok = true;
+    for (int s = 0; s < 3; ++s)
+        for (int y = 0; y < 12 && ok; ++y) {
+            uint16_t row[40];
+            for (int x = 0; x < 40; ++x)
+                row[x] = planarSample(x, y, s);
+            ok = TIFFWriteScanline(tif, row, uint32_t(y), uint16_t(s)) >= 0;
+        }
+    TIFFClose(tif);
+    return ok;
+}
+
+// TIFF rows whose pixels the decode once got wrong convert to their own pixels;
+// pages claiming far more than their data holds are listed, not converted.
+TEST_F(BatchCorruptRows, TiffRowsConvertTheirOwnPixelsAndClaimingPagesAreListed) {
+    const QString planar = QDir(in_.path()).filePath("planar.tif");
+    ASSERT_TRUE(writePlanar16(planar));
+    rowFor("planar", planar);
+    for (const char* name : {"tiff-grey-alpha-ramp", "tiff-old-style-jpeg-refused",
+                             "tiff-lzw-strip-claims-16000x16000",
+                             "tiff-8192x8192-float-rgba-2gb"}) {
+        const QString path = QDir(in_.path()).filePath(QString::fromLatin1(name) + ".tif");
+        // The replay files begin with the fuzz target's route byte.
+        writeBytes(path,
+                   readBytes(test::testDataFolder() + "/fuzz/imagebox/" + name + ".tif").mid(1));
+        rowFor(QString::fromLatin1(name), path);
+    }
+    EXPECT_TRUE(run());
+    EXPECT_EQ(written(), (QStringList{"planar.jp2", "tiff-grey-alpha-ramp.jp2",
+                                      "tiff-old-style-jpeg-refused.jp2"}));
+    const QImage converted = decode(out("planar.jp2"));
+    ASSERT_EQ(converted.size(), QSize(40, 12));
+    int wrong = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int s = 0; s < 3; ++s) {
+                const int eight = (planarSample(x, y, s) * 255 + 32767) / 65535;
+                const QRgb p = converted.pixel(x, y);
+                const int got = s == 0 ? qRed(p) : s == 1 ? qGreen(p) : qBlue(p);
+                wrong += std::abs(got - eight) > 1;
+            }
+    EXPECT_EQ(wrong, 0);
+    AxImage control;
+    const QImage ramp =
+        fncLoadJPEG2000(control, 0, out("tiff-grey-alpha-ramp.jp2"), "jp2")
+            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(ramp.size(), QSize(64, 8));
+    EXPECT_EQ(qAlpha(ramp.pixel(0, 3)), 0);
+    EXPECT_EQ(qAlpha(ramp.pixel(32, 3)), 128);
+    EXPECT_EQ(qAlpha(ramp.pixel(63, 3)), 252);
+    ASSERT_EQ(messages_.shown().size(), 1u);
+    const QString text = messages_.shown()[0].text;
+    EXPECT_TRUE(text.contains("tiff-lzw-strip-claims-16000x16000: ")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("tiff-8192x8192-float-rgba-2gb: ")) << qPrintable(text);
+}
+
 TEST_F(BatchCorruptRows, SoundRle8BmpsConvertAndInnerDamageIsListed) {
     if (!test::hasImageMagick())
         GTEST_SKIP() << "ImageMagick's convert is not installed";
@@ -1141,6 +1218,176 @@ TEST_F(BatchConversion, PartFilesOfAKilledRunAreRemovedByTheNextRun) {
     expected << "photo.jp2";
     expected.sort();
     EXPECT_EQ(written(), expected);
+}
+
+namespace {
+
+TaskRow taskRow(TaskType type, QStringList params) {
+    TaskRow row;
+    row.Text = QString::number(int(type));
+    for (int k = 1; k <= params.size(); ++k)
+        row.SubItems[size_t(k)] = params[k - 1];
+    return row;
+}
+
+} // namespace
+
+// Tasks that cannot be applied are skipped, and the closing message says which
+// rows were converted without which task and why; the rows are still written,
+// with the tasks that could be applied.
+TEST_F(BatchConversion, TasksThatCannotBeAppliedAreNamedInTheClosingMessage) {
+    const QImage source = gradient(100, 80);
+    const QImage flipped = source.mirrored(false, true);
+    const QImage inverted = [&] {
+        QImage i = source;
+        i.invertPixels();
+        return i;
+    }();
+    const struct {
+        const char* what;
+        std::vector<TaskRow> tasks;
+        QImage result;          // what the output decodes to
+        QStringList withoutTask; // the message's lines for the row, empty for none
+    } cases[] = {
+        {"a negative size", {taskRow(TaskType::Resize, {"True", "-5", "-5"})}, source,
+         {"photo: converted without Resize: -5 x -5 is not a size"}},
+        {"a size beyond every image",
+         {taskRow(TaskType::Resize, {"True", "1000000", "1000000"})}, source,
+         {"photo: converted without Resize: 1000000 x 1000000 is larger than an image can be "
+          "(at most 32767 pixels a side and 268 megapixels)"}},
+        {"a percentage too large for this image", {taskRow(TaskType::Resize, {"False", "32767"})},
+         source,
+         {"photo: converted without Resize: 32767 % of 100 x 80 would be 32767 x 26214 pixels, "
+          "larger than an image can be (at most 32767 pixels a side and 268 megapixels)"}},
+        {"a percentage that is no number", {taskRow(TaskType::Resize, {"False", "abc"})}, source,
+         {"photo: converted without Resize: \"abc\" is not a percentage"}},
+        {"an angle past every turn, ending the run",
+         {taskRow(TaskType::Rotate, {"False", "1000000000", "0"}),
+          taskRow(TaskType::Invert, {})},
+         source,
+         {"photo: converted without Rotate: 1000000000 is not an angle from -360 to 360",
+          "photo: converted without Negative: not run after Rotate failed"}},
+        {"a sound task before a skipped one",
+         {taskRow(TaskType::Flip, {"1"}), taskRow(TaskType::Resize, {"True", "-5", "-5"})},
+         flipped, {"photo: converted without Resize: -5 x -5 is not a size"}},
+        {"sound tasks alone", {taskRow(TaskType::Invert, {})}, inverted, {}},
+    };
+    picbasket::Setup.BatchSave.ProcessTasks = 1;
+    picbasket::Setup.BatchSave.Overwrite = 1;
+    addPng("photo", source);
+    for (const auto& c : cases) {
+        tasks_.clear();
+        for (const TaskRow& row : c.tasks)
+            tasks_.addRow(row);
+        const size_t before = messages_.shown().size();
+        EXPECT_TRUE(run()) << c.what;
+        EXPECT_EQ(decode(out("photo.jp2")), c.result.convertToFormat(QImage::Format_RGB888))
+            << c.what;
+        if (c.withoutTask.isEmpty()) {
+            EXPECT_EQ(messages_.shown().size(), before) << c.what;
+            continue;
+        }
+        ASSERT_EQ(messages_.shown().size(), before + 1) << c.what;
+        const QStringList lines = messages_.shown().back().text.split("\r\n");
+        EXPECT_EQ(lines.mid(1), c.withoutTask) << c.what << "\n"
+                                               << qPrintable(lines.join("\n"));
+        EXPECT_TRUE(lines[0].startsWith(c.withoutTask.size() == 1 ? "This file was converted"
+                                                                  : "These were converted"))
+            << qPrintable(lines[0]);
+    }
+    EXPECT_TRUE(errors_.reports().empty());
+}
+
+// A part file another run holds while it writes is left alone by the clean-up;
+// one of the same form that nobody holds (a killed run's) goes.
+TEST_F(BatchConversion, APartFileALiveRunHoldsIsLeftAlone) {
+    PartFileLock live;
+    ASSERT_TRUE(live.create(out(".jp2-0badc0de.part")));
+    writeBytes(out(".jp2-0badc0de.part"), "being written");
+    ASSERT_TRUE(PartFileLock().create(out(".row2-00000001.part.jp2")));
+    addPng("photo", gradient(8, 8));
+
+    EXPECT_TRUE(run());
+    EXPECT_EQ(written(), (QStringList{".jp2-0badc0de.part", "photo.jp2"}));
+    EXPECT_EQ(readBytes(out(".jp2-0badc0de.part")), "being written");
+}
+
+namespace {
+
+// Converts every PNG of the folder PICBASKET_BATCH_CHILD_IN into the folder
+// PICBASKET_BATCH_CHILD_OUT: a second program converting into a folder beside
+// the test's. Run only by BatchTwoRuns, as a process of its own.
+TEST(DISABLED_BatchChildRun, ConvertsTheFolderItIsGiven) {
+    const QDir in(qEnvironmentVariable("PICBASKET_BATCH_CHILD_IN"));
+    typBatchSave& o = picbasket::Setup.BatchSave;
+    o = typBatchSave{};
+    o.Lossy = 0;
+    o.DestinationMode = 1;
+    o.DestinationFolder = qEnvironmentVariable("PICBASKET_BATCH_CHILD_OUT");
+    test::MessageRecorder messages;
+    test::ErrorRecorder errors;
+    BasketRows rows;
+    for (const QString& name : in.entryList({"*.png"}, QDir::Files, QDir::Name)) {
+        BasketRow row;
+        row.Text = QFileInfo(name).completeBaseName();
+        row.Tag = in.filePath(name);
+        rows.addRow(row);
+    }
+    TaskRowList tasks;
+    ImageBox box;
+    RecordingBar bar;
+    EXPECT_TRUE(fncSaveSinglePage(rows, tasks, box, bar));
+    for (const auto& report : errors.reports())
+        ADD_FAILURE() << qPrintable(report.description);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+QProcess* startChildRun(const QString& in, const QString& out, QObject* parent) {
+    auto* child = new QProcess(parent);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PICBASKET_BATCH_CHILD_IN", in);
+    environment.insert("PICBASKET_BATCH_CHILD_OUT", out);
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests",
+                  "--gtest_filter=DISABLED_BatchChildRun.ConvertsTheFolderItIsGiven"});
+    return child;
+}
+
+bool holdsAPartFile(const QString& folder) {
+    return !QDir(folder).entryList({".*.part", ".*.part.jp2"}, QDir::Files | QDir::Hidden).isEmpty();
+}
+
+} // namespace
+
+// Two programs convert into one folder at once, the second starting while the
+// first is writing its part files: both write every row.
+TEST(BatchTwoRuns, IntoOneFolderAtOnceBothWriteEveryRow) {
+    QTemporaryDir first, second, out;
+    const QStringList names{"a1", "a2", "a3", "a4", "a5", "a6"};
+    for (const QString& name : names) {
+        ASSERT_TRUE(noise(1600, 1200).save(QDir(first.path()).filePath(name + ".png")));
+        ASSERT_TRUE(noise(400, 300).save(QDir(second.path()).filePath("b" + name + ".png")));
+    }
+    QObject owner;
+    QProcess* one = startChildRun(first.path(), out.path(), &owner);
+    ASSERT_TRUE(one->waitForStarted());
+    const QDeadlineTimer deadline(60000);
+    while (!holdsAPartFile(out.path()) && !deadline.hasExpired() &&
+           one->state() == QProcess::Running)
+        QThread::msleep(2);
+    ASSERT_TRUE(holdsAPartFile(out.path())) << "the first run wrote no part file to race with";
+    QProcess* two = startChildRun(second.path(), out.path(), &owner);
+    for (QProcess* child : {one, two}) {
+        ASSERT_TRUE(child->waitForFinished(120000));
+        EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+    }
+    QStringList expected;
+    for (const QString& name : names)
+        expected << name + ".jp2" << "b" + name + ".jp2";
+    expected.sort();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 // A source whose name is only white space before its extension gets a visible

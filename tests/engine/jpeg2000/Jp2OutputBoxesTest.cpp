@@ -244,4 +244,9 @@ TEST(Jp2OutputBoxes, CaptureResolutionComesFromTheSourcesHeader) {
             EXPECT_EQ(tiffResolution(tiff).toStdString(), row.tiff);
         }
     }
+    if (!haveJpylyzer || !haveTiffinfo)
+        GTEST_SKIP() << (haveJpylyzer ? "" : "jpylyzer is not installed: the JP2 files were not "
+                                             "validated by it. ")
+                     << (haveTiffinfo ? "" : "tiffinfo is not installed: the TIFF resolutions "
+                                             "were not checked.");
 }

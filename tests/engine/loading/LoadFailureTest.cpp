@@ -7,7 +7,14 @@
 #include "tests/common/DamagedImageFiles.h"
 #include "tests/common/TestSupport.h"
 
+#include "platform/jp2/AxImage.h"
+
+#include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <array>
+#include <functional>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -100,9 +107,63 @@ TEST_F(NoImageFiles, EveryReaderReturnsAtOnceOnAPipe) {
         EXPECT_THROW(box.LoadFromFileForView(path(name), 64, 64), AppError) << name;
         clsImageHeaderInfo header;
         EXPECT_FALSE(header.ReadJPEG_TIFF_PNG_Header(path(name))) << name;
-        EXPECT_THROW(header.ReadGIF_BMP_Header(path(name)), AppError) << name;
+        try {
+            header.ReadGIF_BMP_Header(path(name));
+            ADD_FAILURE() << name << " read";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.description(), "It is not a regular file.") << name;
+        }
     }
     EXPECT_TRUE(errors.reports().empty());
+}
+
+namespace {
+
+// Puts a named pipe in place of the file that was just looked at.
+void swapInAPipe(const QString& path) {
+    if (!path.endsWith("swapped.jpg"))
+        return;
+    const QByteArray pipe = QFile::encodeName(path + ".fifo");
+    ::unlink(pipe.constData());
+    if (::mkfifo(pipe.constData(), 0600) == 0)
+        ::rename(pipe.constData(), QFile::encodeName(path).constData());
+}
+
+} // namespace
+
+// A file swapped for a pipe between the look at its name and its open cannot
+// make a reader wait for a writer: each reader gives up at once.
+TEST_F(NoImageFiles, EveryReaderReturnsAtOnceOnAPipeSwappedInAfterTheLook) {
+    test::ErrorRecorder errors;
+    const QString swapped = path("swapped.jpg");
+    const QByteArray jpeg = [] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(8, 8, QImage::Format_RGB32).save(&buffer, "JPG");
+        return bytes;
+    }();
+    const std::function<void()> readers[] = {
+        [&] {
+            int32_t width = 0, height = 0;
+            EXPECT_TRUE(LoadPic(swapped, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width,
+                                height)
+                            .isNull());
+        },
+        [&] { EXPECT_THROW(ImageBox().LoadFromFile(swapped), AppError); },
+        [&] { EXPECT_FALSE(clsImageHeaderInfo().ReadJPEG_TIFF_PNG_Header(swapped)); },
+        [&] { EXPECT_THROW(clsImageHeaderInfo().ReadGIF_BMP_Header(swapped), AppError); },
+    };
+    const BetweenLookAndOpen previous = setBetweenLookAndOpen(swapInAPipe);
+    int n = 0;
+    for (const auto& read : readers) {
+        QFile::remove(swapped);
+        ASSERT_TRUE(test::writeFileBytes(swapped, jpeg));
+        read();
+        EXPECT_FALSE(fncIsRegularFile(swapped)) << "reader " << n << " never opened the file";
+        ++n;
+    }
+    setBetweenLookAndOpen(previous);
 }
 
 // Damage a decoder finds inside a file of sound structure is said in a plain
@@ -130,5 +191,113 @@ TEST(LoadFailureCorrupt, DecoderDamageIsSaidInPlainWords) {
             EXPECT_TRUE(reason == plain || reason.contains(" file is damaged: "))
                 << qPrintable(file.name + ": " + reason);
         }
+    }
+}
+
+namespace {
+
+// A little-endian TIFF of one 4 x 4 grey page whose first directory holds the
+// given entries (tag, type, count, value); the pixels follow the directory.
+QByteArray tiffWithEntries(const std::vector<std::array<quint32, 4>>& entries) {
+    QByteArray bytes("II*\0\x08\0\0\0", 8);
+    auto put16 = [&](quint32 v) { bytes.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto put32 = [&](quint32 v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    put16(quint32(entries.size()));
+    for (const auto& e : entries) {
+        put16(e[0]);
+        put16(e[1]);
+        put32(e[2]);
+        put32(e[3]);
+    }
+    put32(0);
+    bytes.append(QByteArray(16, '\x80'));
+    return bytes;
+}
+
+const quint32 Short = 3, Long = 4, Ascii = 2;
+// Where the pixels of tiffWithEntries start for a directory of n entries.
+quint32 pixelsAt(quint32 n) {
+    return 8 + 2 + 12 * n + 4;
+}
+
+} // namespace
+
+// Damage in a TIFF's structure is said in a sentence of ours: the library's words
+// ("TIFFFetchDirectory: ...", "MissingRequired: ...") go to the log only.
+TEST(LoadFailureCorrupt, DamagedTiffStructureIsSaidWithoutTheLibrarysWords) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"directory-past-the-end.tif", QByteArray("II*\0\xF0\xFF\0\0", 8) + QByteArray(64, '\0')},
+        {"width-of-text-type.tif",
+         tiffWithEntries({{256, Ascii, 8, 200}, {257, Short, 1, 4}, {258, Short, 1, 8},
+                          {262, Short, 1, 1}, {273, Long, 1, pixelsAt(7)}, {278, Short, 1, 4},
+                          {279, Long, 1, 16}})},
+        {"no-strip-offsets.tif",
+         tiffWithEntries({{256, Short, 1, 4}, {257, Short, 1, 4}, {258, Short, 1, 8},
+                          {262, Short, 1, 1}, {278, Short, 1, 4}, {279, Long, 1, 16}})},
+    };
+    static const QRegularExpression libraryWords("TIFF[A-Z][A-Za-z]+|MissingRequired|\\(");
+    for (const auto& f : files) {
+        const QString path = QDir(dir.path()).filePath(f.name);
+        ASSERT_TRUE(test::writeFileBytes(path, f.bytes));
+        int32_t width = 0, height = 0;
+        ASSERT_TRUE(
+            LoadPic(path, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width, height).isNull())
+            << f.name;
+        const QString reason = fncLoadFailureReason(path);
+        EXPECT_TRUE(reason.startsWith("The file is damaged")) << f.name << ": " << qPrintable(reason);
+        EXPECT_FALSE(reason.contains(libraryWords)) << f.name << ": " << qPrintable(reason);
+    }
+}
+
+// A JPEG 2000 file cut short is said to be cut short, whether a JP2 file or a
+// bare codestream; the whole file loads.
+TEST(LoadFailureCorrupt, ACutJpeg2000FileIsSaidToBeCut) {
+    QTemporaryDir dir;
+    for (const char* name : {"whole.jp2", "whole.j2k"}) {
+        const QString path = QDir(dir.path()).filePath(name);
+        AxImage control;
+        control.SetBitmapHandle(test::photoLike(96, 64));
+        control.SetCompressionRate(25);
+        control.SaveFile(path, control.FormatFromExtension(QFileInfo(path).suffix()));
+        const QByteArray whole = test::fileBytes(path);
+        const QString cut = QDir(dir.path()).filePath(QString("cut-") + name);
+        ASSERT_TRUE(test::writeFileBytes(cut, whole.left(whole.size() * 2 / 5)));
+        int32_t width = 0, height = 0;
+        EXPECT_FALSE(
+            LoadPic(path, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width, height).isNull());
+        ASSERT_TRUE(
+            LoadPic(cut, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width, height).isNull());
+        EXPECT_EQ(fncLoadFailureReason(cut), "The file is damaged: it is cut short.") << name;
+    }
+}
+
+// A file has one reason whichever route asks: the load entry's callers (the basket,
+// the batch) ask with no words of their own, the preview with its box's words.
+TEST(LoadFailureCorrupt, OneReasonPerFileOnEveryRoute) {
+    QTemporaryDir dir;
+    const auto files = test::makeInnerDamagedFiles(dir.path());
+    if (files.empty())
+        GTEST_SKIP() << "ImageMagick's convert is needed to make the damaged files";
+    for (const auto& file : files) {
+        ImageBox box;
+        QString words;
+        try {
+            box.LoadFromFile(file.path);
+        } catch (const AppError& error) {
+            words = error.description();
+        }
+        int32_t width = 0, height = 0;
+        ASSERT_TRUE(LoadPic(file.path, sizemode::Box, 64, 64, OleColor(0xFFFFFF), width, height)
+                        .isNull())
+            << qPrintable(file.name);
+        EXPECT_EQ(fncLoadFailureReason(file.path), fncLoadFailureReason(file.path, words))
+            << qPrintable(file.name);
     }
 }

@@ -158,6 +158,8 @@ TEST_F(HeaderFiles, GifAndBmpHeaders) {
         {"OS/2 core header, 16-bit fields", os2Bmp(127, 64, 8), 127, 64, 8},
         {"OS/2 core header, widest", os2Bmp(65535, 1, 1), 65535, 1, 1},
         {"header length of no layout", bmp(640, 480, 24, 7), 0, 0, 0},
+        {"header length between layouts", bmp(640, 480, 24, 66), 0, 0, 0},
+        {"a depth no bitmap has", bmp(640, 480, 48), 0, 0, 0},
         {"no width", bmp(0, 480, 24), 0, 0, 0},
         {"no rows", bmp(640, 0, 24), 0, 0, 0},
         {"neither", QByteArray("PNG and more"), 0, 0, 0},
@@ -284,7 +286,8 @@ TEST_F(HeaderFiles, ImpossiblePngHeadersGiveNoSize) {
         {"a chunk before IHDR", png(pngChunk("tEXt", "Comment\0hi") + ihdr(3, 2, 8, 2))},
         {"no IHDR at all", png({})},
         {"two IHDR", png(ihdr(3, 2, 8, 2) + ihdr(5, 5, 8, 2))},
-        {"IHDR check value wrong", [] {
+        {"IHDR check value wrong",
+         [] {
              QByteArray b = png(ihdr(3, 2, 8, 2));
              b[8 + 8 + 13] = char(b[8 + 8 + 13] ^ 1);
              return b;
@@ -389,9 +392,9 @@ TEST_F(HeaderFiles, SuiteFilesGiveTheSizeIdentifyGives) {
         ASSERT_EQ(QProcess::execute("cjpeg", options + QStringList{"-outfile", out, ppm}), 0);
         files << out;
     }
-    const QStringList damagedHeaders{"xc1n0g08", "xc9n2c08", "xcrn0g04", "xd0n2c08", "xd3n2c08",
-                                     "xd9n2c08", "xhdn0g08", "xlfn0g04", "xs1n0g01", "xs2n0g01",
-                                     "xs4n0g01", "xs7n0g01"};
+    const QStringList damagedHeaders{"xc1n0g08", "xc9n2c08", "xcrn0g04", "xd0n2c08",
+                                     "xd3n2c08", "xd9n2c08", "xhdn0g08", "xlfn0g04",
+                                     "xs1n0g01", "xs2n0g01", "xs4n0g01", "xs7n0g01"};
     for (const QString& file : files) {
         const QString base = QFileInfo(file).completeBaseName();
         clsImageHeaderInfo info;

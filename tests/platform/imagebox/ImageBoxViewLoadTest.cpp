@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <malloc.h>
 #include <thread>
 #include <vector>
 
@@ -302,4 +303,51 @@ TEST(ImageBoxViewLoadCorrupt, DamagedEntropyDataIsRefused) {
     } catch (const AppError&) {
     }
     EXPECT_FALSE(viewed.HasImage());
+}
+
+namespace {
+
+// The bytes the C library has handed out and not yet been given back, in every
+// arena and in mapped blocks; unlike the resident memory it does not depend on
+// whether freed memory is returned to the system.
+qint64 allocatedBytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+
+} // namespace
+
+// A load discarded before the load thread got to it lets go of its file's bytes
+// at once, not when the thread comes to its task. The thread is kept busy with
+// the decode of a large photo queued before it; a round in which it still got to
+// the load first (its decode lets go of the bytes) proves nothing and is run again.
+TEST(ImageBoxViewLoad, ADiscardedLoadLetsGoOfItsFileAtOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps no C library counts to read";
+#endif
+    QTemporaryDir dir;
+    const QString large = dir.filePath("large.jpg");
+    writeFile(large, jpegOf(photoLike(8000, 6000), 95));
+    // A small photo followed by 64 MiB that the whole-file read takes in too.
+    const qint64 padding = qint64(64) << 20;
+    const QString padded = dir.filePath("padded.jpg");
+    writeFile(padded, jpegOf(photoLike(400, 300), 85) + QByteArray(padding, '\0'));
+    int rounds = 0;
+    for (bool seen = false; !seen && rounds < 5; ++rounds) {
+        ImageBox busy;
+        busy.LoadFromFileForView(large, 40, 30);
+        const qint64 before = allocatedBytes();
+        ImageBox box;
+        box.LoadFromFileForView(padded, 40, 30);
+        ASSERT_TRUE(box.LoadPending());
+        const qint64 holding = allocatedBytes();
+        box.Clear();
+        const qint64 after = allocatedBytes();
+        seen = holding - before > padding / 2;
+        if (seen)
+            EXPECT_GT(holding - after, padding / 2) << "the discarded load still holds its file";
+        busy.Clear();
+        waitForTheLoadThread(large);
+    }
+    EXPECT_LT(rounds, 5) << "the load thread was never busy when the load was discarded";
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace picbasket {
@@ -93,9 +94,10 @@ using NoteFields = std::function<std::vector<Field>(qint64 strayAt)>;
 
 // An EXIF block (TIFF structure) of the given order with Make and Model, a
 // stray value block (pointed at by the note from outside it) and the note,
-// whose bytes end in its trailer.
+// whose bytes end in its trailer. The note is laid out in the EXIF's order
+// unless noteLittle names its own.
 QByteArray cameraExif(bool little, const char* make, const char* model, const QByteArray& stray,
-                      const NoteFields& noteFields) {
+                      const NoteFields& noteFields, std::optional<bool> noteLittle = {}) {
     const std::vector<Field> ifd0{ascii(271, make), ascii(272, model),
                                   {274, 3, 1, numbers(little, 2, {1})},
                                   {34665, 4, 1, QByteArray(4, '\0')}};
@@ -104,7 +106,7 @@ QByteArray cameraExif(bool little, const char* make, const char* model, const QB
     const qint64 exifSize = 2 + 12 * 5 + 4;
     const qint64 strayAt = exifAt + exifSize;
     const qint64 noteAt = strayAt + (stray.size() + 3) / 4 * 4;
-    Layout note(little);
+    Layout note(noteLittle.value_or(little));
     directory(note, noteFields(strayAt), noteAt);
 
     Layout l(little);
@@ -156,8 +158,9 @@ QByteArray canonExif() {
     return exif;
 }
 
-// A Minolta DiMAGE note in big-endian order.
-QByteArray minoltaExif() {
+// A Minolta DiMAGE note in big-endian order, in an EXIF block of that order or,
+// as a program that rewrote the EXIF leaves it, in a little-endian one.
+QByteArray minoltaExif(bool exifLittle = false) {
     auto fields = [](qint64) {
         return std::vector<Field>{
             {0x0000, 7, 4, QByteArray("MLT0")},
@@ -172,7 +175,7 @@ QByteArray minoltaExif() {
             ascii(0x0f00, "DiMAGE Z1 camera data block...."),
         };
     };
-    return cameraExif(false, "Minolta Co., Ltd.", "DiMAGE Z1", {}, fields);
+    return cameraExif(exifLittle, "Minolta Co., Ltd.", "DiMAGE Z1", {}, fields, false);
 }
 
 // A note of a layout nobody knows: a directory counting from somewhere else.
@@ -204,6 +207,7 @@ TEST(MakerNoteTiff, KnownLayoutsMoveIntoTheTiffIntact) {
     } rows[] = {
         {"canon-footer-stray-value", canonExif(), 7},
         {"minolta-big-endian", minoltaExif(), 9},
+        {"minolta-big-endian-in-little-endian-exif", minoltaExif(true), 9},
     };
     for (const auto& r : rows) {
         const QString source = writeJpeg(dir, QString(r.name) + ".jpg", r.exif);

@@ -319,9 +319,54 @@ TEST_F(TaskBasketFileTest, CorruptTaskBasketFailsAndKeepsTheLists) {
 
     // Blank lines and a task number with blanks around it are fine.
     const QString fine = temp.file("fine.tbf");
-    writeBytes(fine, "\r\n" + good + "\n\" 2 \",\"rotate\"" + empties + "\n\n");
+    writeBytes(fine, "\r\n" + good + "\n\" 2 \",\"rotate\",\"False\",\" 90 \",\"0\"" +
+                         QByteArray(",\"\"").repeated(14) + "\n\n");
     ASSERT_TRUE(open(fine));
     EXPECT_EQ(names(lvEdit), (QStringList{"Negative/invert", "Rotate/rotate"}));
+}
+
+// A task holding values no option dialog gives is not run with the task skipped:
+// the file is refused, and the message names the file, the line and the value.
+TEST_F(TaskBasketFileTest, TasksNoDialogGivesAreRefusedByFileAndLine) {
+    const QByteArray good = "\"11\",\"invert\"" + QByteArray(",\"\"").repeated(17) + "\r\n";
+    auto record = [](const char* number, const char* key, QStringList params) {
+        while (params.size() < TaskParamCount)
+            params << QString();
+        QByteArray line = QByteArray("\"") + number + "\",\"" + key + "\"";
+        for (const QString& p : params)
+            line += ",\"" + p.toUtf8() + "\"";
+        return line + "\r\n";
+    };
+    const struct {
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        {record("3", "resize", {"True", "-5", "-5"}), "Resize task that cannot be applied: -5 x -5 is not a size."},
+        {record("3", "resize", {"True", "1000000", "1000000"}), "1000000 x 1000000 is larger than an image can be"},
+        {record("3", "resize", {"False", "abc"}), "\"abc\" is not a percentage"},
+        {record("3", "resize", {"False", "0"}), "0 % is not a size from 1 to 32767 %"},
+        {record("2", "rotate", {"False", "1000000000", "0"}), "Rotate task that cannot be applied: 1000000000 is not an angle from -360 to 360."},
+        {record("4", "blur", {"50"}), "50 is not an amount from 1 to 10"},
+        {record("12", "canvas", {"0", "10", "10", "10", "100000"}), "100000 is not a margin from 0 to 800"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = temp.file(QString("nonsense%1.tbf").arg(n++));
+        writeBytes(path, good + c.bytes);
+        EXPECT_FALSE(open(path)) << c.why;
+        EXPECT_TRUE(rows.isEmpty()) << c.why;
+        ASSERT_EQ(errors.reports().size(), size_t(n)) << c.why;
+        const QString words = errors.reports().back().description;
+        EXPECT_TRUE(words.startsWith("Line 2 of '" + path + "' holds a ")) << qPrintable(words);
+        EXPECT_TRUE(words.contains(c.why)) << qPrintable(words);
+    }
+    // What the dialogs give at their edges is read.
+    const QString edges = temp.file("edges.tbf");
+    writeBytes(edges, record("3", "resize", {"False", "32767"}) +
+                          record("3", "resize", {"True", "1", "32767"}) +
+                          record("2", "rotate", {"True", "-360", "0"}));
+    EXPECT_TRUE(open(edges));
+    EXPECT_EQ(rows.rowCount(), 3);
 }
 
 } // namespace

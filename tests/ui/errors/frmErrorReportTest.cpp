@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <functional>
+#include "tests/common/FolderWatch.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -197,6 +199,36 @@ TEST(frmErrorReport, WithoutAServerTheReportIsKeptAsAFile) {
          {"Routine: frmMain.subSetup", "Line: 42", "System error: 6 - Overflow",
           "Trapping String: Setting up Main Application", "opened a damaged file"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part;
+}
+
+// The report folder is made private at once, never made wider and narrowed; a link
+// in its place is refused and what it leads to keeps its mode.
+TEST(frmErrorReport, TheReportFolderIsNeverWiderThanItsOwnersAndNoLinkIsFollowed) {
+    test::TempAppFolder app;
+    const QString folder = AppPaths::reportFolder();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    FakeReportSender sender;
+    {
+        test::FolderWatch watch(QFileInfo(folder).absolutePath());
+        ASSERT_TRUE(watch.watching());
+        const mode_t previousMask = ::umask(0);
+        frmErrorReport form(sender);
+        form.subFillReport(overflowReport());
+        ::umask(previousMask);
+        EXPECT_EQ(modeOf(folder), 0700);
+        EXPECT_EQ(watch.eventsOf(QFileInfo(folder).fileName()), QStringList{"made"});
+    }
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const QString elsewhere = QFileInfo(folder).absolutePath() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0755), 0);
+    ASSERT_TRUE(QFile::link(elsewhere, folder));
+    frmErrorReport form(sender);
+    form.subFillReport(overflowReport());
+    EXPECT_EQ(modeOf(elsewhere), 0755);
+    EXPECT_TRUE(QDir(elsewhere).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(labelText(form, "lblReportFile").contains("cannot be made private: it is a link"))
+        << qPrintable(labelText(form, "lblReportFile"));
 }
 
 // A report folder left readable by others is narrowed to its owner, and every report

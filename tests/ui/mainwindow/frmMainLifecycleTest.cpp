@@ -8,6 +8,7 @@
 #include "platform/comctl/StatusBar.h"
 #include "platform/foldertree/FolderTreeview.h"
 #include "platform/imagebox/ImageBoxView.h"
+#include "shell/mainwindow/modOpenNamedFile.h"
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace picbasket;
@@ -31,7 +33,7 @@ TEST_F(MainWindowTest, StartUpBuildsWhatTheWindowShowsFirst) {
     EXPECT_TRUE(w.HelpFile.endsWith(QStringLiteral("/manual/index.html")));
     EXPECT_TRUE(fncAppPath().endsWith(QLatin1Char('/')));
     EXPECT_FALSE(fncAppPath().endsWith(QStringLiteral("//")));
-    EXPECT_EQ(w.previewPane().folderFiles().Pattern.split(QLatin1Char(';')).size(), 36);
+    EXPECT_EQ(w.folderPane().folderFiles().Pattern.split(QLatin1Char(';')).size(), 36);
     EXPECT_EQ(w.sbMain->Panel(QStringLiteral("queue"))->Text(),
               QStringLiteral("No files in basket"));
     EXPECT_EQ(w.sbMain->Panel(QStringLiteral("filename"))->Text(),
@@ -270,4 +272,32 @@ TEST_F(MainWindowTest, LastFolderIsScrolledIntoTheTree) {
         3000);
     EXPECT_TRUE(w.folderPane().tree()->viewport()->rect().contains(
         w.folderPane().tree()->visualRect(w.folderPane().tree()->currentIndex()).center()));
+}
+
+// A file named on the command line (the desktop entry's "Open with") is shown: the
+// folder tree opens at its folder and the preview holds it; a file that cannot be
+// read is said in the status bar as a click on it would say it.
+TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsShown) {
+    QTemporaryDir dir;
+    const QString photo = QDir(dir.path()).filePath("photo.png");
+    QImage picture(64, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(photo));
+    window = std::make_unique<frmMain>();
+    ASSERT_TRUE(window->Form_Load());
+    subOpenNamedFile(*window, photo);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fileListFocus().PicTiffTag() == photo; }, 5000));
+    EXPECT_EQ(window->previewPane().box()->box().image().size(), QSize(64, 40));
+    EXPECT_EQ(QDir(window->folderPane().tree()->SelectedFolder()), QDir(dir.path()));
+    EXPECT_TRUE(errors.reports().empty());
+
+    const QString empty = QDir(dir.path()).filePath("empty.png");
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    subOpenNamedFile(*window, empty);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->sbMain->Panel("filename")->Text().contains("empty"); }, 5000))
+        << qPrintable(window->sbMain->Panel("filename")->Text());
+    EXPECT_TRUE(window->fileListFocus().PicTiffTag().isEmpty());
 }

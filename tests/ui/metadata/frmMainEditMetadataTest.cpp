@@ -161,9 +161,9 @@ protected:
         const int row = w.folderPane().list()->AddItem(QFileInfo(path).fileName());
         w.folderPane().list()->setTag(row, path);
         w.folderPane().list()->setSubItem(row, 3, QStringLiteral("1"));
-        w.fileListFocus().PicTiffTag.clear();
+        w.fileListFocus().setPicTiffTag(QString());
         w.previewPane().subShowSelectedFile(w.folderPane().list(), row);
-        ASSERT_EQ(w.fileListFocus().PicTiffTag, path);
+        ASSERT_EQ(w.fileListFocus().PicTiffTag(), path);
     }
 
     int rowOf(ListView* list, const QString& text, bool byTag = false) const {
@@ -267,6 +267,8 @@ TEST_F(EditMetadataWindow, EditingATextAttributeAndUnchangedEdits) {
     EXPECT_EQ(test::readFile(path), written);
     EXPECT_FALSE(EditDialogResult);
     EXPECT_TRUE(errors.reports().empty());
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed: the edited file was read back by Exiv2 only";
 }
 
 // The picked day with the old time of day; the row shows the value as entered.
@@ -592,6 +594,8 @@ TEST_F(EditMetadataWindow, AttributeFilesSaveTheEditableRowsAndLoadThemIntoAnoth
     if (!exiftool(second, "Make").isNull())
         EXPECT_EQ(exiftool(second, "Make"), "Acme \"Pro\", Inc");
     EXPECT_TRUE(errors.reports().empty());
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed: the loaded file was read back by Exiv2 only";
 }
 
 // A hand-made file may name any attribute; only the editable ones are applied,
@@ -777,4 +781,6 @@ TEST_F(EditMetadataWindow, SixtyThousandKeywordsTakeOneEdit) {
         EXPECT_EQ(test::exiftool({"-s3", "-sep", "|", "-IPTC:Keywords", tiff}).split('|').size(),
                   60001);
     EXPECT_EQ(w.metadataPane().iptcList()->Tag(), tiff);
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed: the keywords were read back by Exiv2 only";
 }

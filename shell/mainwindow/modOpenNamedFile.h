@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+namespace picbasket {
+
+class frmMain;
+
+// The file named on the command line (a file manager's "Open with", the desktop
+// entry's %f) is shown: the folder tree opens at its folder and the preview loads
+// it once events run, saying why when it cannot. Called after Form_Load and before
+// the window is first shown.
+void subOpenNamedFile(frmMain& window, const QString& path);
+
+} // namespace picbasket
