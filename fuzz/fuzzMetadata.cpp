@@ -2,6 +2,14 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
 #include "platform/imagebox/ImageBox.h"
+#include "platform/imagebox/meta/MetadataReadBack.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <exiv2/exiv2.hpp>
+#include <map>
+#include <set>
 
 // The metadata readers and writers on arbitrary files. The first byte chooses
 // what the rest is ((byte % 5): a ".jpg", ".tif", ".psd" or ".png" image read
@@ -11,7 +19,9 @@
 // a caption is set, the image saved and read again, and the caption written
 // into the input file in place as the metadata commands do. Properties: the
 // caption survives the save, the in-place write and an ".ffo" round trip, and
-// an Artist set afterwards survives its in-place write.
+// an Artist set afterwards survives its in-place write; every in-place write
+// into a JPEG or PSD that reports success keeps what it did not edit, by the
+// writer's own read-back and by Exiv2's reading of the file before and after.
 namespace picbasket::fuzz {
 
 namespace {
@@ -42,6 +52,78 @@ void readEverything(const ImageBox& box) {
     (void)box.IptcDateCreated();
 }
 
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+using Readings = std::map<std::string, std::vector<std::string>>;
+
+// Exiv2's reading of the EXIF and IPTC of the bytes, each tag's values by key,
+// but the offsets and pointers a writer may move. False when Exiv2 cannot read
+// them whole.
+bool exiv2Readings(const QByteArray& bytes, Readings& out) {
+    static const std::set<std::string> offsets = {"Exif.Image.ExifTag",
+                                                  "Exif.Image.GPSTag",
+                                                  "Exif.Photo.InteroperabilityTag",
+                                                  "Exif.Thumbnail.JPEGInterchangeFormat",
+                                                  "Exif.Image.JPEGInterchangeFormat",
+                                                  "Exif.Thumbnail.StripOffsets",
+                                                  "Exif.MakerNote.Offset",
+                                                  "Exif.Image.StripOffsets"};
+    static const std::set<std::string> groups = {"Image", "Photo", "GPSInfo", "Iop", "Thumbnail"};
+    try {
+        auto image = Exiv2::ImageFactory::open(
+            reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
+        image->readMetadata();
+        for (const Exiv2::Exifdatum& d : image->exifData())
+            if ((groups.count(d.groupName()) || d.key() == "Exif.Photo.MakerNote") &&
+                !offsets.count(d.key()))
+                out[d.key()].push_back(d.toString());
+        for (const Exiv2::Iptcdatum& d : image->iptcData())
+            out[d.key()].push_back(d.toString());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// What an in-place write that reported success must have kept: every item but
+// the edited ones.
+void checkKept(const QByteArray& before, const QString& path, const QString& editedKey,
+               const std::string& editedTag) {
+    const QByteArray after = contents(path);
+    if (!before.startsWith("\xFF\xD8") && !before.startsWith("8BPS"))
+        return;
+    readback::Allowance allowed;
+    allowed.allow(editedKey).allow("photoshop/0x0425");
+    fuzzCheck(readback::lostItems(readback::inventoryOfFile(before),
+                                  readback::inventoryOfFile(after), allowed)
+                  .isEmpty(),
+              "an in-place write lost an item it did not edit");
+    Readings was, is;
+    if (!exiv2Readings(before, was) || !exiv2Readings(after, is))
+        return;
+    // Exiv2 takes entries for a thumbnail directory where a sound reader sees
+    // none (one that starts inside the first directory); such a directory is
+    // dropped by the writers.
+    const auto items = readback::inventoryOfFile(before).items;
+    const bool soundThumbnail = std::any_of(items.begin(), items.end(), [](const auto& i) {
+        return i.first.startsWith("exif/IFD1/") || i.first == "exif/thumbnail";
+    });
+    for (const auto& [key, values] : was) {
+        if (key == editedTag || key == "Iptc.Envelope.CharacterSet" ||
+            key == "Iptc.Application2.RecordVersion" ||
+            (!soundThumbnail && key.rfind("Exif.Thumbnail.", 0) == 0))
+            continue;
+        if (!is.count(key) || is.at(key) != values)
+            std::fprintf(stderr, "%s: %s -> %s\n", key.c_str(), values.front().c_str(),
+                         is.count(key) ? is.at(key).front().c_str() : "(none)");
+        fuzzCheck(is.count(key) && is.at(key) == values,
+                  "an in-place write changed a tag it did not edit (as Exiv2 reads it)");
+    }
+}
+
 void checkSavedCaption(ImageBox& box, uint8_t choice) {
     const QString out =
         fuzzFolder() + ((choice / 5) % 2 ? QStringLiteral("/out.tif") : QStringLiteral("/out.jpg"));
@@ -50,16 +132,20 @@ void checkSavedCaption(ImageBox& box, uint8_t choice) {
     again.LoadFromFile(out);
     fuzzCheck(again.IptcCaption() == caption, "the caption is lost when the image is saved");
 
-    if (choice % 5 < 2) {
-        const QString input = fuzzFolder() + QStringLiteral("/meta.") +
-                              (choice % 5 ? QStringLiteral("tif") : QStringLiteral("jpg"));
+    if (choice % 5 < 3) {
+        static const char* const extensions[] = {"jpg", "tif", "psd"};
+        const QString input = fuzzFolder() + QStringLiteral("/meta.") + extensions[choice % 5];
+        const QByteArray before = contents(input);
         box.SaveJpegMetadata(input);
+        checkKept(before, input, "iptc/2:120", "Iptc.Application2.Caption");
         ImageBox edited;
         edited.LoadFromFile(input);
         fuzzCheck(edited.IptcCaption() == caption, "the caption is lost when written in place");
-        // An EXIF edit in place rebuilds the EXIF block from the one the file has.
+        // An EXIF edit in place patches the EXIF block the file has.
         if (edited.SetExifAttribute(QStringLiteral("Artist"), QStringLiteral("fuzz"))) {
+            const QByteArray captioned = contents(input);
             edited.SaveJpegMetadata(input);
+            checkKept(captioned, input, "exif/IFD0/0x013b", "Exif.Image.Artist");
             ImageBox exifEdited;
             exifEdited.LoadFromFile(input);
             fuzzCheck(exifEdited.ExifValueByName(QStringLiteral("Artist")) == "fuzz",

@@ -1,8 +1,10 @@
 #include "platform/imagebox/FreeImageCodec.h"
 #include "core/AppError.h"
+#include "platform/decoders/BmpDecode.h"
 #include "platform/decoders/DecoderDamage.h"
 #include "platform/decoders/ImageFileCheck.h"
 #include "platform/decoders/PictureDecoder.h"
+#include "platform/decoders/PngDecode.h"
 #include "platform/decoders/TiffDecode.h"
 #include "platform/imagebox/MetadataBlocks.h"
 #include "platform/imagebox/TiffCodec.h"
@@ -225,6 +227,8 @@ QImage fromSamples(FIBITMAP* dib, int w, int h, DeepSamples deep) {
 }
 
 int loadFlagsFor(int fif) {
+    if (fif == FIF_PNG)
+        return decoders::pngLoadFlags();
     // The accurate integer DCT with smooth chroma upsampling, the decode that
     // viewers show; FreeImage's default is the fast, rougher one.
     return fif == FIF_JPEG ? JPEG_ACCURATE : 0;
@@ -419,11 +423,15 @@ FreeImageDib loadDibWithFreeImage(const QByteArray& bytes, int fif, int page, in
         if (fif == FIF_TIFF) {
             // TIFF pixels are libtiff's to decode, never FreeImage's.
             dib = decodeTiffPage(pixels, page);
+        } else if (fif == FIF_BMP && decoders::isDirectColourBmp(pixels)) {
+            dib = decoders::decodeDirectColourBmp(pixels);
         } else {
             Memory memory = openMemory(pixels);
             const int reduce = fif == FIF_JPEG ? std::clamp(reducedSide, 0, 0xFFFF) << 16 : 0;
             dib.reset(FreeImage_LoadFromMemory(FREE_IMAGE_FORMAT(fif), memory.get(),
                                                loadFlagsFor(fif) | reduce));
+            if (fif == FIF_PNG)
+                decoders::mendPngTransparency(dib.get(), pixels);
         }
         damage = watch.firstReport();
     }

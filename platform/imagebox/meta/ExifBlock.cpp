@@ -107,6 +107,23 @@ void addRequiredExifEntries(ts::Directory& exif, bool little, const QSize& pixel
     }
 }
 
+// What the first directory of a JPEG's EXIF carries, for a block made anew:
+// the resolution (72 dpi where the attributes give none) and the chroma siting.
+void addRequiredFirstEntries(ts::Directory& first, bool little) {
+    const struct {
+        uint16_t tag, type;
+        QByteArray data;
+    } required[] = {
+        {282, 5, encoded(little, {72, 1}, 4)},
+        {283, 5, encoded(little, {72, 1}, 4)},
+        {296, 3, encoded(little, {2}, 2)},
+        {531, 3, encoded(little, {1}, 2)},
+    };
+    for (const auto& r : required)
+        if (!hasTag(first, r.tag))
+            first.entries.push_back(entry(r.tag, r.type, 1, r.data));
+}
+
 // A directory of the source as its entries stand, values read.
 struct SourceDirectory {
     ts::Directory dir;
@@ -174,6 +191,16 @@ bool carry(const ts::Reader& r, const ts::Directory& d, int directory, uint16_t 
     c.lengths = numbers(*lengths, r.little());
     if (c.offsets.empty() || c.offsets.size() != c.lengths.size())
         ts::fail(QStringLiteral("a thumbnail's offsets and lengths do not match"));
+    // Every piece lies inside the source, so together they can be no larger:
+    // more is damage, found before anything is gathered.
+    qint64 total = 0;
+    for (size_t i = 0; i < c.offsets.size(); ++i) {
+        r.need(c.offsets[i], c.lengths[i]);
+        total += c.lengths[i];
+    }
+    if (total > r.bytes().size())
+        ts::fail(QStringLiteral("a thumbnail's pieces are larger than its block"));
+    c.data.reserve(total);
     c.contiguous = true;
     for (size_t i = 0; i < c.offsets.size(); ++i) {
         c.data += r.slice(c.offsets[i], c.lengths[i]);
@@ -189,6 +216,7 @@ struct Kept {
     std::optional<ts::Directory> second;
     std::vector<Carried> carried;
     bool hadExif = false;
+    bool hadBlock = false;
 };
 
 // The second directory for a new JPEG thumbnail: the source's other entries,
@@ -228,6 +256,7 @@ Carried newThumbnail(const QByteArray& thumbnail) {
 Kept keptFrom(const QByteArray& source, bool little,
               const std::optional<QByteArray>& thumbnail) {
     Kept k;
+    k.hadBlock = isTiff(source);
     std::optional<ts::Directory> sourceSecond;
     if (isTiff(source) && source.startsWith("II") == little) {
         const ts::Reader r(source, little);
@@ -307,6 +336,8 @@ QByteArray assemble(const Exiv2::ExifData& exif, const makernote::Note& note,
     const int exifAt = exifIndex(dirs);
     if (exifAt >= 0 && !kept.hadExif)
         addRequiredExifEntries(dirs[size_t(exifAt)], little, pixels);
+    if (!kept.hadBlock)
+        addRequiredFirstEntries(dirs[0], little);
 
     // The pieces that keep their offsets: the note, and carried data that lay
     // as one run in the source and meets nothing else kept.
@@ -435,7 +466,9 @@ QByteArray build(const Exiv2::ExifData& exif, const makernote::Note& note,
     if (out.size() > kMaxBlock)
         raiseError(
             err::Unexpected,
-            QStringLiteral("The EXIF (%1 bytes) is too large for a JPEG file").arg(out.size()));
+            QStringLiteral("The photo's EXIF data would take %1 KB, more than the 64 KB a JPEG "
+                           "file has room for, so the photo was left as it was.")
+                .arg((out.size() + 1023) / 1024));
     return out;
 }
 

@@ -161,4 +161,30 @@ QString checkRecordStream(const QByteArray& bytes) {
     return {};
 }
 
+qint64 wholeDatasetsLength(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qint64 size = bytes.size();
+    qint64 pos = 0;
+    while (pos < size) {
+        if (p[pos] == 0 && bytes.mid(pos).count('\0') == size - pos)
+            return size;
+        if (p[pos] != 0x1C || size - pos < 5)
+            return pos;
+        quint64 length = (quint64(p[pos + 3]) << 8) | p[pos + 4];
+        qint64 at = pos + 5;
+        if (length & 0x8000) {
+            const quint64 lengthBytes = length & 0x7FFF;
+            if (lengthBytes == 0 || lengthBytes > 4 || qint64(lengthBytes) > size - at)
+                return pos;
+            length = 0;
+            for (quint64 i = 0; i < lengthBytes; ++i)
+                length = (length << 8) | p[at++];
+        }
+        if (length > quint64(size - at))
+            return pos;
+        pos = at + qint64(length);
+    }
+    return size;
+}
+
 } // namespace picbasket::iptctext

@@ -32,4 +32,9 @@ Exiv2::IptcData toWritable(const Exiv2::IptcData& iptc);
 // what is wrong.
 QString checkRecordStream(const QByteArray& bytes);
 
+// How many bytes at the start of a record stream are whole datasets; the rest
+// (from a dataset without its marker or cut short on) cannot be read. Zero
+// bytes after the last dataset are padding and count as whole.
+qint64 wholeDatasetsLength(const QByteArray& bytes);
+
 } // namespace picbasket::iptctext

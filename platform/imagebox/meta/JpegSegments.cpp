@@ -84,11 +84,30 @@ QByteArray withoutId(const Segment& s, Kind kind) {
     return {};
 }
 
-QByteArray segment(int marker, const QByteArray& content) {
+// What a user is told a block is.
+QString nameOf(Kind kind) {
+    switch (kind) {
+    case Kind::Exif:
+        return QStringLiteral("EXIF data (camera settings, dates and the thumbnail)");
+    case Kind::Xmp:
+        return QStringLiteral("XMP data");
+    case Kind::Icc:
+        return QStringLiteral("colour profile");
+    case Kind::Photoshop:
+        break;
+    }
+    return QStringLiteral("IPTC data (caption, keywords and categories)");
+}
+
+// One segment; a block that a JPEG cannot hold in one is refused with a
+// sentence about the photo, before anything is written.
+QByteArray segment(int marker, const QByteArray& content, Kind kind) {
     if (content.size() > kMaxSegmentContent)
         raiseError(err::Unexpected,
-                   QStringLiteral("A metadata block of %1 bytes does not fit a JPEG segment")
-                       .arg(content.size()));
+                   QStringLiteral("The photo's %1 would take %2 KB, more than the 64 KB a JPEG "
+                                  "file has room for, so the photo was left as it was.")
+                       .arg(nameOf(kind))
+                       .arg((content.size() + 1023) / 1024));
     QByteArray out;
     out.append(char(0xFF)).append(char(marker));
     const qint64 length = content.size() + 2;
@@ -101,21 +120,29 @@ QByteArray segmentsFor(Kind kind, const QByteArray& content) {
         return {};
     switch (kind) {
     case Kind::Exif:
-        return segment(0xE1, kExifId + content);
+        return segment(0xE1, kExifId + content, kind);
     case Kind::Xmp:
-        return segment(0xE1, kXmpId + content);
-    case Kind::Photoshop:
-        return segment(0xED, kPhotoshopId + content);
+        return segment(0xE1, kXmpId + content, kind);
+    case Kind::Photoshop: {
+        // Resources too large for one segment go on in the next ones, each
+        // with the identifier; readers join them in their order.
+        QByteArray out;
+        const qint64 room = kMaxSegmentContent - kPhotoshopId.size();
+        for (qint64 at = 0; at < content.size(); at += room)
+            out += segment(0xED, kPhotoshopId + content.mid(at, room), kind);
+        return out;
+    }
     case Kind::Icc: {
         const qint64 chunks = (content.size() + kIccChunk - 1) / kIccChunk;
         if (chunks > 255)
             raiseError(err::Unexpected,
-                       QStringLiteral("The colour profile is too large for a JPEG"));
+                       QStringLiteral("The photo's colour profile is larger than a JPEG file "
+                                      "can hold, so the photo was left as it was."));
         QByteArray out;
         for (qint64 i = 0; i < chunks; ++i) {
             QByteArray head = kIccId;
             head.append(char(i + 1)).append(char(chunks));
-            out += segment(0xE2, head + content.mid(i * kIccChunk, kIccChunk));
+            out += segment(0xE2, head + content.mid(i * kIccChunk, kIccChunk), kind);
         }
         return out;
     }

@@ -3,9 +3,11 @@
 #include "core/AppError.h"
 #include "core/RegularFile.h"
 #include "platform/imagebox/meta/ExifBlock.h"
+#include "platform/imagebox/meta/ExifPatch.h"
 #include "platform/imagebox/meta/ExifNameTable.h"
 #include "platform/imagebox/meta/IptcText.h"
 #include "platform/imagebox/meta/JpegSegments.h"
+#include "platform/imagebox/meta/MetadataReadBack.h"
 #include "platform/imagebox/meta/PhotoshopResources.h"
 #include "platform/imagebox/meta/TiffMetadataPatch.h"
 #include "platform/imagebox/meta/TiffStructure.h"
@@ -14,11 +16,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <iterator>
+#include <map>
 #include <memory>
 
 namespace picbasket::metadatafile {
 
 namespace {
+
+constexpr uint16_t kPsdExifResource = 0x0422;
 
 // Files are rewritten in memory; beyond this size that is refused.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
@@ -83,25 +88,6 @@ QByteArray readWhole(const QString& path) {
     return bytes;
 }
 
-QByteArray viaLibrary(const QByteArray& bytes, const Exiv2::ExifData& exif,
-                      const Exiv2::IptcData& iptc) {
-    ImagePtr image(Exiv2::ImageFactory::open(
-                       reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))
-                       .release());
-    image->readMetadata();
-    // The XMP is written as the file had it, not encoded anew from its parse.
-    image->writeXmpFromPacket(true);
-    image->setExifData(embeddable(exif));
-    image->setIptcData(iptc);
-    image->writeMetadata();
-    Exiv2::BasicIo& io = image->io();
-    io.open();
-    io.seek(0, Exiv2::BasicIo::beg);
-    const Exiv2::DataBuf out = io.read(io.size());
-    io.close();
-    return QByteArray(reinterpret_cast<const char*>(out.pData_), out.size_);
-}
-
 QByteArray bytesOf(const Exiv2::DataBuf& buf) {
     return QByteArray(reinterpret_cast<const char*>(buf.pData_), buf.size_);
 }
@@ -117,9 +103,90 @@ QString makeOf(const Exiv2::ExifData& exif) {
 
 // The JPEG's IPTC resources updated, the file's other resources kept; raises
 // for resources that do not parse.
+// Datasets the file's stream holds past damage are kept as their bytes after
+// the new ones.
 QByteArray photoshopWith(const QByteArray& resources, const Exiv2::IptcData& iptc) {
+    const QByteArray old = photoshopresources::iptcOf(resources);
+    const QByteArray damaged = old.mid(iptctext::wholeDatasetsLength(old));
     const QByteArray stream = iptc.empty() ? QByteArray() : bytesOf(Exiv2::IptcParser::encode(iptc));
-    return photoshopresources::withIptc(resources, stream);
+    return photoshopresources::withIptc(resources, stream.isEmpty() ? stream : stream + damaged);
+}
+
+// The datasets before damage in a stream Exiv2 gives up on whole.
+void readWholeDatasets(const QByteArray& stream, Exiv2::IptcData& iptc) {
+    const qint64 whole = iptctext::wholeDatasetsLength(stream);
+    if (whole == stream.size() || whole == 0)
+        return;
+    iptc.clear();
+    if (Exiv2::IptcParser::decode(iptc, reinterpret_cast<const Exiv2::byte*>(stream.constData()),
+                                  uint32_t(whole)) != 0)
+        iptc.clear();
+    iptctext::normalise(iptc);
+}
+
+using DatumKey = std::pair<std::string, uint16_t>;
+
+// The first attribute of each tag the block patcher writes.
+std::map<DatumKey, const Exiv2::Exifdatum*> patchable(const Exiv2::ExifData& exif) {
+    std::map<DatumKey, const Exiv2::Exifdatum*> out;
+    for (const Exiv2::Exifdatum& d : exif) {
+        const exifnames::TagRef ref{d.groupName(), d.tag()};
+        if (exifpatch::ifdOfGroup(ref.group) && !exifnames::isStructural(ref))
+            out.emplace(DatumKey{ref.group, ref.tag}, &d);
+    }
+    return out;
+}
+
+std::optional<exifpatch::Value> encodedValue(const Exiv2::Exifdatum* d, bool little) {
+    if (!d)
+        return std::nullopt;
+    // A comment is stored as bytes of its character-set prefix and text.
+    const uint16_t type = d->typeId() == Exiv2::comment ? 7 : uint16_t(d->typeId());
+    if (type < 1 || type > 13)
+        raiseError(err::Unexpected, QStringLiteral("an attribute of a type no EXIF block holds"));
+    QByteArray bytes(qsizetype(d->size()), '\0');
+    if (!bytes.isEmpty())
+        d->copy(reinterpret_cast<Exiv2::byte*>(bytes.data()),
+                little ? Exiv2::littleEndian : Exiv2::bigEndian);
+    return exifpatch::Value{type, uint32_t(type == 7 ? bytes.size() : d->count()), bytes};
+}
+
+// The attributes edited since the read: changed, added or deleted.
+std::vector<exifpatch::Edit> exifEdits(const Exiv2::ExifData& before, const Exiv2::ExifData& after,
+                                       bool little) {
+    const auto old = patchable(before), now = patchable(after);
+    std::map<DatumKey, bool> keys;
+    for (const auto& [k, d] : old)
+        keys[k] = true;
+    for (const auto& [k, d] : now)
+        keys[k] = true;
+    std::vector<exifpatch::Edit> out;
+    for (const auto& [k, unused] : keys) {
+        const auto o = old.find(k), n = now.find(k);
+        const auto was = encodedValue(o == old.end() ? nullptr : o->second, little);
+        const auto is = encodedValue(n == now.end() ? nullptr : n->second, little);
+        const bool same = was && is && was->type == is->type && was->count == is->count &&
+                          was->bytes == is->bytes;
+        if (!same)
+            out.push_back({*exifpatch::ifdOfGroup(k.first), k.second, is});
+    }
+    return out;
+}
+
+// The readback keys of what the edits change, each with the value it must
+// have afterwards.
+void allowEdits(readback::Allowance& allowed, const std::vector<exifpatch::Edit>& edits,
+                bool little) {
+    for (const exifpatch::Edit& e : edits) {
+        const QString dir = exifpatch::itemDirectory(e.ifd);
+        const QString key =
+            QStringLiteral("exif/%1/0x%2").arg(dir).arg(e.tag, 4, 16, QLatin1Char('0'));
+        allowed.expect(key, e.value ? readback::exifValue(e.value->type, e.value->count,
+                                                          e.value->bytes, little)
+                                    : QByteArray());
+        // A directory that could not be read is made anew for the edit.
+        allowed.allow(QStringLiteral("exif/") + dir);
+    }
 }
 
 // A block the file lacks, added from what was read.
@@ -129,20 +196,44 @@ std::optional<QByteArray> addedWhereMissing(const QByteArray& inFile, const QByt
     return std::nullopt;
 }
 
+// The byte order EXIF is written in: the block's read, else the file's.
+bool exifIsLittle(const Blocks& blocks, const QByteArray& currentExif) {
+    const QByteArray& order = isTiffStructure(blocks.exif) ? blocks.exif : currentExif;
+    return !order.startsWith("MM");
+}
+
+// The EXIF block for a JPEG: the block read, patched where it stands, when
+// there is one to patch; else one built from the attributes.
+QByteArray exifBlockFor(const Exiv2::ExifData& exif, const Blocks& blocks, const Changes& changes,
+                        const QByteArray& currentExif, const QSize& pixels) {
+    if (exif.empty())
+        return {};
+    const bool little = exifIsLittle(blocks, currentExif);
+    if (isTiffStructure(blocks.exif)) {
+        try {
+            return exifpatch::apply(blocks.exif, exifEdits(blocks.exifAsRead, exif, little),
+                                    {pixels, changes.thumbnail});
+        } catch (const AppError& e) {
+            // Too large is too large whichever way the block is made; a block
+            // that cannot be patched is made anew, and the read-back says what
+            // that would lose.
+            if (exifpatch::isTooLarge(e))
+                throw;
+        } catch (const Exiv2::AnyError&) {
+        }
+    }
+    const QByteArray source = isTiffStructure(blocks.exif) ? blocks.exif : QByteArray();
+    return exifblock::build(embeddable(exif), blocks.makerNote, source, changes.thumbnail, little,
+                            pixels);
+}
+
 QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exif,
                     const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
     namespace js = jpegsegments;
     js::Blocks out;
     const QByteArray currentExif = js::contentOf(bytes, js::Kind::Exif);
-    if (changes.exif || changes.thumbnail || currentExif != blocks.exif) {
-        const QByteArray& order = isTiffStructure(blocks.exif) ? blocks.exif : currentExif;
-        const bool little = !order.startsWith("MM");
-        const QByteArray source = isTiffStructure(blocks.exif) ? blocks.exif : QByteArray();
-        out.exif = exif.empty() ? QByteArray()
-                                : exifblock::build(embeddable(exif), blocks.makerNote, source,
-                                                   changes.thumbnail, little,
-                                                   js::frameSize(bytes));
-    }
+    if (changes.exif || changes.thumbnail || currentExif != blocks.exif)
+        out.exif = exifBlockFor(exif, blocks, changes, currentExif, js::frameSize(bytes));
     QByteArray currentPhotoshop = js::contentOf(bytes, js::Kind::Photoshop);
     // A file just written from the picture gets the resources it came with.
     const bool newFile = changes.thumbnail.has_value();
@@ -153,6 +244,59 @@ QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exif,
     out.xmp = addedWhereMissing(js::contentOf(bytes, js::Kind::Xmp), blocks.xmp);
     out.icc = addedWhereMissing(js::contentOf(bytes, js::Kind::Icc), blocks.icc);
     return js::withBlocks(bytes, out);
+}
+
+uint32_t be32(const QByteArray& b, qint64 at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = v << 8 | uchar(b[at + i]);
+    return v;
+}
+
+QByteArray be32Bytes(uint32_t v) {
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((v >> shift) & 0xFF));
+    return out;
+}
+
+// Where a PSD's image resources lie: after the 26-byte header and the colour
+// mode data, a length and the resources. False when the file is too short.
+bool psdResources(const QByteArray& bytes, qint64& at, qint64& length) {
+    if (bytes.size() < 34 || !bytes.startsWith("8BPS"))
+        return false;
+    at = 30 + qint64(be32(bytes, 26));
+    if (at + 4 > bytes.size())
+        return false;
+    length = be32(bytes, at);
+    at += 4;
+    return length <= bytes.size() - at;
+}
+
+// A PSD's resources rewritten: the IPTC and the EXIF resources where they
+// changed, every other resource (the XMP among them), the layers and the
+// pixels as they were.
+QByteArray psdWith(const QString& path, const QByteArray& bytes, const Exiv2::ExifData& exif,
+                   const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
+    qint64 at = 0, length = 0;
+    if (!psdResources(bytes, at, length))
+        fail(path, QStringLiteral("the Photoshop file ends before its image resources"));
+    QByteArray resources = bytes.mid(at, length);
+    if (changes.iptc)
+        resources = photoshopWith(resources, iptc);
+    if (changes.exif) {
+        QByteArray current;
+        qint64 damagedAt = -1;
+        for (const auto& r : photoshopresources::list(resources, damagedAt))
+            if (r.id == kPsdExifResource && current.isEmpty())
+                current = r.value;
+        Changes exifOnly = changes;
+        exifOnly.thumbnail.reset();
+        resources = photoshopresources::withResource(
+            resources, kPsdExifResource, exifBlockFor(exif, blocks, exifOnly, current, {}));
+    }
+    return bytes.left(at - 4) + be32Bytes(uint32_t(resources.size())) + resources +
+           bytes.mid(at + length);
 }
 
 QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv2::ExifData& exif,
@@ -175,9 +319,21 @@ QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv
         return jpegWith(bytes, exif, iptc, blocks, changes);
     }
     if (type == Exiv2::ImageType::psd) {
-        return viaLibrary(bytes, exif, iptc);
+        return psdWith(path, bytes, exif, iptc, blocks, changes);
     }
     fail(path, QStringLiteral("metadata can be written into JPEG, TIFF and PSD files only"));
+}
+
+void psdBlocks(const QByteArray& bytes, const Exiv2::ExifData& exif, Blocks& blocks) {
+    qint64 at = 0, length = 0;
+    if (!psdResources(bytes, at, length))
+        return;
+    blocks.photoshop = bytes.mid(at, length);
+    qint64 damagedAt = -1;
+    for (const auto& r : photoshopresources::list(blocks.photoshop, damagedAt))
+        if (r.id == kPsdExifResource && blocks.exif.isEmpty())
+            blocks.exif = r.value;
+    blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
 }
 
 // The blocks Exiv2 does not give as they were: a JPEG's segments, and the maker
@@ -191,9 +347,157 @@ void readBlocks(const QByteArray& bytes, int type, const Exiv2::ExifData& exif, 
         blocks.icc = js::contentOf(bytes, js::Kind::Icc);
         blocks.thumbnail = exifblock::thumbnailOf(blocks.exif);
         blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
+    } else if (type == Exiv2::ImageType::psd) {
+        psdBlocks(bytes, exif, blocks);
     } else if (type == Exiv2::ImageType::tiff) {
         blocks.makerNote = makernote::find(bytes, makeOf(exif));
     }
+}
+
+using DatasetKey = std::pair<int, int>;
+
+std::map<DatasetKey, std::vector<std::string>> datasets(const Exiv2::IptcData& iptc) {
+    std::map<DatasetKey, std::vector<std::string>> out;
+    for (const Exiv2::Iptcdatum& d : iptc)
+        out[{d.record(), d.tag()}].push_back(d.toString());
+    return out;
+}
+
+// The IPTC as it was read, decoded again from the resources read: kept so,
+// holding it decoded would cost a copy of every dataset with every snapshot.
+Exiv2::IptcData iptcAsRead(const Blocks& blocks) {
+    const QByteArray stream = photoshopresources::iptcOf(blocks.photoshop);
+    Exiv2::IptcData iptc;
+    const qint64 whole = iptctext::wholeDatasetsLength(stream);
+    if (whole > 0 &&
+        Exiv2::IptcParser::decode(iptc, reinterpret_cast<const Exiv2::byte*>(stream.constData()),
+                                  uint32_t(whole)) != 0)
+        iptc.clear();
+    iptctext::normalise(iptc);
+    iptctext::keepTimesAsWritten(iptc, stream);
+    return iptc;
+}
+
+// The IPTC datasets whose values differ from those read.
+void allowIptcEdits(readback::Allowance& allowed, const Exiv2::IptcData& before,
+                    const Exiv2::IptcData& after) {
+    const auto old = datasets(before), now = datasets(after);
+    std::map<DatasetKey, bool> keys;
+    for (const auto& [k, v] : old)
+        keys[k] = true;
+    for (const auto& [k, v] : now)
+        keys[k] = true;
+    for (const auto& [k, unused] : keys) {
+        const auto o = old.find(k), n = now.find(k);
+        if (o == old.end() || n == now.end() || o->second != n->second)
+            allowed.allow(QStringLiteral("iptc/%1:%2").arg(k.first).arg(k.second));
+    }
+    allowed.allow(QStringLiteral("photoshop/0x0425"));
+}
+
+// What a file written from a new picture may leave out or change: what
+// describes the old picture (its thumbnails, orientation, size and layout) and
+// a maker note the save names as left out.
+void allowNewPicture(readback::Allowance& allowed) {
+    allowed.allow("exif/thumbnail").allowPrefix("exif/IFD1").allow("exif/IFD0/preview");
+    allowed.allow("exif/makernote").allow("exif/IFD0/0x0112");
+    allowed.allow("exif/Exif/0xa002").allow("exif/Exif/0xa003");
+    for (uint16_t tag = 0; tag < 0xFFFF; ++tag)
+        if (exifnames::isImageLayoutTag(tag))
+            allowed.allow(QStringLiteral("exif/IFD0/0x%1").arg(tag, 4, 16, QLatin1Char('0')));
+    allowed.allow("photoshop/0x0409").allow("photoshop/0x040c");
+}
+
+// Reads back what is about to replace the file and compares it with what it
+// held (or, for a file just written from the picture, with the blocks read
+// from its source): only the edited items may differ. TIFFs are checked by
+// their own writer.
+void checkKept(const QString& path, const QByteArray& bytes, const QByteArray& updated, const Exiv2::ExifData& exif,
+               const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
+    if (!bytes.startsWith("\xFF\xD8") && !bytes.startsWith("8BPS"))
+        return;
+    const bool newFile = changes.thumbnail.has_value();
+    readback::Inventory before;
+    if (newFile) {
+        readback::Blocks source;
+        source.exif = blocks.exif;
+        source.photoshop = blocks.photoshop;
+        source.xmp = blocks.xmp;
+        source.icc = blocks.icc;
+        before = readback::inventoryOf(source);
+    } else {
+        before = readback::inventoryOfFile(bytes);
+    }
+    readback::Allowance allowed;
+    // Metadata read from another file (or from none) replaces this file's whole.
+    if (!newFile && QFileInfo(blocks.path).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
+        allowed.allowPrefix("exif/").allowPrefix("iptc/");
+    if (changes.exif) {
+        const bool little = exifIsLittle(blocks, readback::blocksOfFile(bytes).exif);
+        allowEdits(allowed, exifEdits(blocks.exifAsRead, exif, little), little);
+    }
+    if (changes.iptc)
+        allowIptcEdits(allowed, iptctext::toWritable(iptcAsRead(blocks)), iptc);
+    // Deleting all of a kind deletes whatever the file holds of it.
+    if (changes.iptc && !iptctext::hasApplicationData(iptc))
+        allowed.allowPrefix("iptc/").allowPrefix("photoshop/0x0425");
+    if (changes.exif && exif.empty())
+        allowed.allowPrefix("exif/");
+    if (newFile)
+        allowNewPicture(allowed);
+    readback::checkBeforeReplacing(before, updated, allowed);
+}
+
+// The blocks of a JPEG or PSD one at a time, each decoded on its own: what one
+// block's damage costs is that block only.
+bool readEachBlock(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc,
+                   Blocks& blocks) {
+    QFile file(path);
+    if (!openRegularFile(file) || file.size() > kMaxFileBytes)
+        return false;
+    const QByteArray bytes = file.readAll();
+    const readback::Blocks found = readback::blocksOfFile(bytes);
+    if (!bytes.startsWith("\xFF\xD8") && !found.psd && !found.exifIsFile)
+        return false;
+    try {
+        if (!found.exif.isEmpty())
+            Exiv2::ExifParser::decode(exif,
+                                      reinterpret_cast<const Exiv2::byte*>(found.exif.constData()),
+                                      uint32_t(found.exif.size()));
+    } catch (const std::exception&) {
+        exif.clear();
+    }
+    keepOwnExif(exif, found.exifIsFile);
+    // Entries of no type a TIFF knows are damage the lenient parse let through.
+    for (auto it = exif.begin(); it != exif.end();)
+        it = it->typeId() < 1 || it->typeId() > 13 ? exif.erase(it) : std::next(it);
+    // A TIFF's IPTC is its IPTC tag, else the IPTC among its resources.
+    QByteArray stream = photoshopresources::iptcOf(found.photoshop);
+    if (found.exifIsFile && !found.iptc.isEmpty())
+        stream = found.iptc;
+    try {
+        if (!stream.isEmpty() && Exiv2::IptcParser::decode(
+                                     iptc, reinterpret_cast<const Exiv2::byte*>(stream.constData()),
+                                     uint32_t(stream.size())) != 0)
+            iptc.clear();
+    } catch (const std::exception&) {
+        iptc.clear();
+    }
+    iptctext::normalise(iptc);
+    readWholeDatasets(stream, iptc);
+    blocks.xmp = found.xmp;
+    blocks.icc = found.icc;
+    if (found.exifIsFile) {
+        blocks.makerNote = makernote::find(bytes, makeOf(exif));
+    } else {
+        blocks.exif = found.exif;
+        blocks.photoshop = found.photoshop;
+        blocks.thumbnail = exifblock::thumbnailOf(blocks.exif);
+        blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
+    }
+    blocks.exifAsRead = exif;
+    iptctext::keepTimesAsWritten(iptc, stream);
+    return !exif.empty() || !iptc.empty() || !blocks.xmp.isEmpty() || !blocks.icc.isEmpty();
 }
 
 // The XMP packet as the file has it, not encoded anew from its parse; a TIFF's
@@ -241,6 +545,7 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
     exif.clear();
     iptc.clear();
     blocks = {};
+    blocks.path = path;
     try {
         // Read once, through the regular-file check: the parser sees the bytes
         // checked, and a file that changes meanwhile cannot pull them away.
@@ -258,18 +563,22 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
         exif = image->exifData();
         iptc = image->iptcData();
         keepOwnExif(exif, image->imageType() == Exiv2::ImageType::tiff);
+        blocks.exifAsRead = exif;
         iptctext::normalise(iptc);
         blocks.xmp = xmpAsInFile(*image);
         if (image->iccProfileDefined())
             blocks.icc = bytesOf(*image->iccProfile());
         readBlocks(bytes, image->imageType(), exif, blocks);
-        iptctext::keepTimesAsWritten(iptc, photoshopresources::iptcOf(blocks.photoshop));
-        return true;
+        const QByteArray stream = photoshopresources::iptcOf(blocks.photoshop);
+        readWholeDatasets(stream, iptc);
+        iptctext::keepTimesAsWritten(iptc, stream);
+            return true;
     } catch (const std::exception&) {
         exif.clear();
         iptc.clear();
         blocks = {};
-        return false;
+        blocks.path = path;
+        return readEachBlock(path, exif, iptc, blocks);
     }
 }
 
@@ -291,8 +600,10 @@ void write(const QString& path, const Exiv2::ExifData& exif, const Exiv2::IptcDa
     } catch (const std::exception& e) {
         fail(path, QString::fromLocal8Bit(e.what()));
     }
-    if (updated != bytes)
+    if (updated != bytes) {
+        checkKept(path, bytes, updated, exif, iptc, blocks, changes);
         replaceWhole(path, updated);
+    }
 }
 
 } // namespace picbasket::metadatafile

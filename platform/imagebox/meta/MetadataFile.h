@@ -17,11 +17,18 @@ struct Blocks {
     QByteArray icc;       // the colour profile
     QByteArray thumbnail; // the EXIF thumbnail (a JPEG)
     makernote::Note makerNote;
+    // The EXIF as it was read, so that a write knows which attributes were edited.
+    Exiv2::ExifData exifAsRead;
+    // The file they were read from (set even when nothing could be read).
+    QString path;
 };
 
 // Reads the EXIF and IPTC of a JPEG, TIFF, PSD or PNG file into the two
-// containers (emptied first), and its blocks. Any other file, an unreadable one,
-// and damaged metadata give false with everything empty; this never raises.
+// containers (emptied first), and its blocks. A JPEG, PSD or TIFF whose metadata
+// cannot be read whole is read block by block, so that one damaged block (a
+// colour profile of a wrong length) hides no other; a block that cannot be
+// read is kept as its bytes. Any other file, an unreadable one, and damaged
+// metadata give false with everything empty; this never raises.
 bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blocks& blocks);
 
 // Exiv2's XMP parser keeps process-wide state that it sets up on first use, which

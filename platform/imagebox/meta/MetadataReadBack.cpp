@@ -77,7 +77,9 @@ public:
         }
         seen_.insert(first);
         const qint64 next = directory(first, QStringLiteral("IFD0"));
-        if (!isFile_ && next > 0 && !seen_.count(next))
+        // A second directory that starts inside the first is none of its own.
+        const bool inside = next >= first && next < first + 2 + 12 * qint64(r_.u16(first)) + 4;
+        if (!isFile_ && next > 0 && !seen_.count(next) && !inside)
             directory(next, QStringLiteral("IFD1"));
     }
 
@@ -145,13 +147,12 @@ private:
         return tag == kJpegOffset || tag == kStripOffsets || tag == kTileOffsets;
     }
 
-
     // The bytes a directory's offsets point at: the thumbnail of the second
     // directory, a preview in the first. A TIFF file's strips are its pixels,
     // not metadata. The gathering is bounded by the structure's own size.
     void pictureData(const QString& name, const std::map<uint16_t, ts::Entry>& byTag) {
-        const QString key = name == "IFD1" ? QStringLiteral("exif/thumbnail")
-                                           : QStringLiteral("exif/IFD0/preview");
+        const QString key =
+            name == "IFD1" ? QStringLiteral("exif/thumbnail") : QStringLiteral("exif/IFD0/preview");
         if (isFile_ && name == "IFD0")
             return;
         if (byTag.count(kJpegOffset) && byTag.count(kJpegLength)) {
@@ -419,6 +420,18 @@ Allowance& Allowance::allowPrefix(const QString& prefix) {
     return *this;
 }
 
+Allowance& Allowance::expect(const QString& key, const QByteArray& value) {
+    expected_[key] = value;
+    return allow(key);
+}
+
+QByteArray exifValue(uint16_t type, uint32_t count, const QByteArray& bytes, bool little) {
+    ts::Entry e;
+    e.type = type;
+    e.count = count;
+    return typed(e, bytes, little);
+}
+
 bool Allowance::allows(const QString& key) const {
     for (const QString& k : keys_)
         if (key == k || key.startsWith(k + QLatin1Char('#')))
@@ -458,6 +471,13 @@ QStringList lostItems(const Inventory& before, const Inventory& after, const All
         if (it == after.items.end() || it->second != value)
             out << key;
     }
+    for (const auto& [key, value] : allowed.expected()) {
+        const auto it = after.items.find(key);
+        const bool held = it != after.items.end();
+        if (value.isEmpty() ? held : (!held || it->second != value))
+            if (!out.contains(key))
+                out << key;
+    }
     return out;
 }
 
@@ -481,8 +501,10 @@ QString describe(const QString& key) {
             {"IFD0", "Image"}, {"Exif", "Photo"}, {"GPS", "GPSInfo"}, {"Interop", "Iop"}};
         const uint16_t tag = uint16_t(parts[2].section('#', 0, 0).toUInt(nullptr, 16));
         if (const auto g = groups.find(parts[1]); g != groups.end())
-            return QStringLiteral("the EXIF attribute %1").arg(exifnames::attributeName(g->second, tag));
-        return QStringLiteral("the thumbnail's EXIF tag %1").arg(tag);
+            return QStringLiteral("the EXIF attribute %1")
+                .arg(exifnames::attributeName(g->second, tag));
+        return QStringLiteral("the thumbnail's attribute %1")
+            .arg(exifnames::attributeName("Image", tag));
     }
     if (parts[0] == "exif")
         return QStringLiteral("the EXIF %1 directory").arg(parts.value(1));

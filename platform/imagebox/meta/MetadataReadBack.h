@@ -55,13 +55,23 @@ public:
     // Every key that starts with prefix ("iptc/", "exif/IFD0/").
     Allowance& allowPrefix(const QString& prefix);
     bool allows(const QString& key) const;
+    // The item the write must leave with this value (as exifValue gives it);
+    // an empty value: the write must remove it.
+    Allowance& expect(const QString& key, const QByteArray& value);
+    const std::map<QString, QByteArray>& expected() const { return expected_; }
 
 private:
     std::vector<QString> keys_, prefixes_;
+    std::map<QString, QByteArray> expected_;
 };
 
+// An EXIF entry's item value, from its type, count and value bytes in the
+// block's byte order.
+QByteArray exifValue(uint16_t type, uint32_t count, const QByteArray& bytes, bool little);
+
 // The keys of the items of before that after lacks or holds changed and that
-// the allowance does not cover, in key order.
+// the allowance does not cover, in key order, then those the allowance expects
+// that after does not hold as expected.
 QStringList lostItems(const Inventory& before, const Inventory& after, const Allowance& allowed);
 
 // What a user is told an item is: "the EXIF attribute Artist", "the camera's

@@ -164,7 +164,7 @@ QImage onBackColour(const QImage& reference, QRgb back) {
     return out;
 }
 
-QString firstDifference(const QImage& got, const QImage& want, int tolerance) {
+QString firstDifference(const QImage& got, const QImage& want) {
     if (got.size() != want.size())
         return QStringLiteral("size %1x%2, want %3x%4")
             .arg(got.width())
@@ -178,7 +178,7 @@ QString firstDifference(const QImage& got, const QImage& want, int tolerance) {
         for (int x = 0; x < a.width(); ++x, p += 4, q += 4) {
             const bool bothClear = p[3] == 0 && q[3] == 0;
             for (int c = bothClear ? 3 : 0; c < 4; ++c) {
-                if (std::abs(int(p[c]) - int(q[c])) <= tolerance)
+                if (std::abs(int(p[c]) - int(q[c])) <= 1)
                     continue;
                 return QStringLiteral("%1,%2: got (%3,%4,%5,%6) want (%7,%8,%9,%10)")
                     .arg(x)

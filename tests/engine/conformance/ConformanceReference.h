@@ -32,9 +32,9 @@ QImage pictureOfPam(const QByteArray& bytes);
 // brought to 8 bits.
 QImage onBackColour(const QImage& reference, QRgb back);
 
-// The first difference of more than `tolerance` levels between two pictures
-// brought to 8-bit straight RGBA, as "x,y: got (r,g,b,a) want (...)"; empty when
-// they agree. Colour under a pixel both give fully transparent does not count.
-QString firstDifference(const QImage& got, const QImage& want, int tolerance = 1);
+// The first difference of more than one level between two pictures brought to
+// 8-bit straight RGBA, as "x,y: got (r,g,b,a) want (...)"; empty when they agree.
+// Colour under a pixel both give fully transparent does not count.
+QString firstDifference(const QImage& got, const QImage& want);
 
 } // namespace picbasket::test::conformance

@@ -34,7 +34,8 @@ struct Expectation {
 // The row of a file named by its path under the suites' folder ("png/basn0g01.png").
 Expectation expectationOf(const QString& file);
 // True for files whose header itself is damaged, which the header reader must
-// refuse; a file damaged further in may still give its size there.
+// refuse; a file damaged further in, or in a header field other than the size,
+// may still give its size there.
 bool headerIsDamaged(const QString& file);
 // The files the table names one by one (each must exist in the suites).
 QStringList filesNamedInTable();

@@ -35,7 +35,6 @@ const QStringList ImageNames = {"*.bmp", "*.png", "*.j2c", "*.j2k", "*.jp2"};
 // transparent pixel shown opaque or channels swapped both show.
 constexpr QRgb Back = 0xFF2090D0;
 constexpr int ThumbSide = 48;
-constexpr int ThumbnailTolerance = 4;
 // The batch takes the JPEG 2000 streams up to this many pixels (every other file).
 constexpr qint64 BatchPixels = 300000;
 
@@ -78,12 +77,12 @@ bool isJpeg2000(const QString& file) {
 // The reference with the least difference decides; the first difference of the
 // nearest is the detail.
 Result compareWithReferences(const Case& c, const std::function<QImage(const QImage&)>& shown,
-                             const QImage& got, int tolerance = 1) {
+                             const QImage& got) {
     if (c.references.empty())
         return {Outcome::Unjudged, {}};
     QString detail;
     for (const QImage& reference : c.references) {
-        const QString difference = firstDifference(got, shown(reference), tolerance);
+        const QString difference = firstDifference(got, shown(reference));
         if (difference.isEmpty())
             return {Outcome::Right, {}};
         if (detail.isEmpty())
@@ -102,10 +101,9 @@ Result loadEntry(const Case& c) {
         picture.convertToFormat(QImage::Format_RGB888));
 }
 
-// The thumbnail against the reference on the back colour, put in the same box by
-// the program's own scaler: the route's decode is what is judged. A route may
-// scale before it puts the picture on the back colour, which moves edges of
-// partly transparent pixels by a few levels.
+// The thumbnail against the reference put in the same box on the back colour by
+// the program's own scaler, from straight alpha as a decode gives it: the route's
+// decode is what is judged.
 Result thumbnail(const Case& c) {
     int32_t w = 0, h = 0;
     const QImage picture = LoadPic(c.path, sizemode::Box, ThumbSide, ThumbSide, oleOf(Back), w, h);
@@ -117,7 +115,7 @@ Result thumbnail(const Case& c) {
             return fncResizePicture(reference.convertToFormat(QImage::Format_ARGB32), sizemode::Box,
                                     ThumbSide, ThumbSide, oleOf(Back));
         },
-        picture.convertToFormat(QImage::Format_RGB888), ThumbnailTolerance);
+        picture.convertToFormat(QImage::Format_RGB888));
 }
 
 Result previewBox(const Case& c) {
@@ -183,55 +181,62 @@ public:
     void setVisible(bool) override {}
 };
 
+QString batchFolder(const QString& work, const QString& suiteFolder) {
+    return QDir(work).filePath(QString(suiteFolder).replace('/', '-'));
+}
+
+// One lossless batch run over the files of a suite folder.
+void runBatch(const std::vector<Case>& cases, const QString& folder, const QString& out) {
+    typBatchSave& o = picbasket::Setup.BatchSave;
+    o = typBatchSave{};
+    o.Lossy = 0;
+    o.DestinationMode = 1;
+    o.DestinationFolder = out;
+    o.ProcessTasks = 0;
+    BasketRows rows;
+    for (const Case& c : cases) {
+        if (!c.file.startsWith(folder + "/") || !takesBatch(c))
+            continue;
+        BasketRow row;
+        row.Text = QFileInfo(c.file).completeBaseName();
+        row.Tag = c.path;
+        row.setSubItem(4, c.path);
+        rows.addRow(row);
+    }
+    TaskRowList tasks;
+    ImageBox box;
+    NoBar bar;
+    CancelOperation = false;
+    fncSaveSinglePage(rows, tasks, box, bar);
+}
+
+// A row's output as grk_decompress reads it, against the file's reference.
+Result batchOutput(const Case& c, const QString& work) {
+    const QString output = QDir(batchFolder(work, c.file.section('/', 0, -2)))
+                               .filePath(QFileInfo(c.file).completeBaseName() + ".jp2");
+    if (!QFileInfo::exists(output))
+        return {Outcome::Refused, "no output"};
+    const QImage decoded = referenceByGrok(output, work);
+    if (decoded.isNull())
+        return {Outcome::Wrong, "output not decodable by grk_decompress"};
+    return compareWithReferences(
+        c, [](const QImage& reference) { return reference; }, decoded);
+}
+
 // One lossless batch run per suite folder; each row's output decoded by
 // grk_decompress.
 void runBatches(std::vector<Case>& cases, const QString& work) {
     const typBatchSave saved = picbasket::Setup.BatchSave;
     for (const char* folder : SuiteFolders) {
-        const QString out = QDir(work).filePath(QString(folder).replace('/', '-'));
+        const QString out = batchFolder(work, folder);
         QDir().mkpath(out);
-        typBatchSave& o = picbasket::Setup.BatchSave;
-        o = typBatchSave{};
-        o.Lossy = 0;
-        o.DestinationMode = 1;
-        o.DestinationFolder = out;
-        o.ProcessTasks = 0;
-        BasketRows rows;
-        for (const Case& c : cases) {
-            if (!c.file.startsWith(QString(folder) + "/") || !takesBatch(c))
-                continue;
-            BasketRow row;
-            row.Text = QFileInfo(c.file).completeBaseName();
-            row.Tag = c.path;
-            row.setSubItem(4, c.path);
-            rows.addRow(row);
-        }
-        TaskRowList tasks;
-        ImageBox box;
-        NoBar bar;
-        CancelOperation = false;
-        fncSaveSinglePage(rows, tasks, box, bar);
+        runBatch(cases, folder, out);
     }
     picbasket::Setup.BatchSave = saved;
     inParallel(int(cases.size()), [&](int i) {
         Case& c = cases[size_t(i)];
-        if (!takesBatch(c))
-            return;
-        const QString output =
-            QDir(work).filePath(c.file.section('/', 0, -2).replace('/', '-') + "/" +
-                                QFileInfo(c.file).completeBaseName() + ".jp2");
-        Result& result = c.results[Batch];
-        if (!QFileInfo::exists(output)) {
-            result = {Outcome::Refused, "no output"};
-            return;
-        }
-        const QImage decoded = referenceByGrok(output, work);
-        if (decoded.isNull()) {
-            result = {Outcome::Wrong, "output not decodable by grk_decompress"};
-            return;
-        }
-        result = compareWithReferences(
-            c, [](const QImage& reference) { return reference; }, decoded);
+        if (takesBatch(c))
+            c.results[Batch] = batchOutput(c, work);
     });
 }
 
@@ -246,7 +251,7 @@ bool meets(const Case& c, Route route, const Result& r) {
     case Outcome::Refused:
         return c.row.expect != Expect::Right;
     case Outcome::Unjudged:
-        return c.row.expect != Expect::Right;
+        return c.row.expect == Expect::Sane || route == Header;
     case Outcome::Wrong:
         return false;
     }

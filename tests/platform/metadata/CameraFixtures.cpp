@@ -326,6 +326,41 @@ LayoutExif layoutExif(ExifLayout layout) {
         le32(head, 8);
         return {layOut({ifd0}, 0, head), {}};
     }
+    case ExifLayout::UnknownNote: {
+        QByteArray note("SANYO\0\x01\0", 8);
+        for (int i = 0; i < 120; ++i)
+            note.append(char(i * 7 + 3));
+        Ifd ifd0;
+        ifd0.fields = mainFields("SANYO Electric Co.,Ltd.", "SR6");
+        ifd0.fields.push_back({34665, 4, 1, longs({0}), 1});
+        const Ifd exif = exifDirectory({{37500, 7, uint32_t(note.size()), note}});
+        QByteArray head("II*\0", 4);
+        le32(head, 8);
+        return {layOut({ifd0, exif}, 0, head), {}};
+    }
+    case ExifLayout::PhotoshopExport: {
+        Ifd ifd0;
+        ifd0.fields = {
+            {256, 4, 1, longs({64})},         {257, 4, 1, longs({48})},
+            {258, 3, 3, shorts({8, 8, 8})},   {262, 3, 1, shorts({2})},
+            {274, 3, 1, shorts({1})},         {277, 3, 1, shorts({3})},
+            {282, 5, 1, longs({300, 1})},     {283, 5, 1, longs({300, 1})},
+            {296, 3, 1, shorts({2})},         text(305, "Photo Editor 21.0 (Windows)"),
+            text(306, "2020:01:02 03:04:05"), {34665, 4, 1, longs({0}), 1},
+        };
+        QByteArray head("II*\0", 4);
+        le32(head, 8);
+        return {layOut({ifd0, exifDirectory()}, 0, head), {}};
+    }
+    case ExifLayout::LoopedThumbnail: {
+        Ifd ifd0;
+        ifd0.fields = mainFields("LOOPCAM", "Loop 1");
+        ifd0.fields.push_back({34665, 4, 1, longs({0}), 1});
+        ifd0.next = 0;
+        QByteArray head("II*\0", 4);
+        le32(head, 8);
+        return {layOut({ifd0, exifDirectory()}, 0, head), {}};
+    }
     }
     return {};
 }

@@ -34,6 +34,9 @@ enum class ExifLayout {
     MinoltaNote,      // a header-relative Minolta note with a value past its stated length
     CiffStyle,        // only a first directory: Make, Model, a comment and a preview
     NoExifDirectory,  // a first directory without an Exif directory
+    UnknownNote,      // a maker note of a layout no writer knows (it cannot be moved)
+    PhotoshopExport,  // a first directory with the picture's size, depth and colour layout
+    LoopedThumbnail,  // a second directory pointer that leads back to the first directory
 };
 struct LayoutExif {
     QByteArray block;

@@ -14,59 +14,9 @@
 namespace picbasket {
 namespace {
 
-// exiftool is the oracle throughout: "Group:Name" to value for every tag of
-// -a -G1 -s -n, but the file system's and exiftool's own; a tag read twice
-// gets "#2".
-QMap<QString, QString> tagsOf(const QString& path) {
-    QMap<QString, QString> out;
-    static const QRegularExpression line(QStringLiteral("^\\[([^\\]]+)\\]\\s+(\\S+)\\s*: ?(.*)$"));
-    for (const QString& l :
-         QString::fromUtf8(test::exiftoolBytes({"-a", "-G1", "-s", "-n", path})).split('\n')) {
-        const auto m = line.match(l.trimmed());
-        if (!m.hasMatch() || m.captured(1) == "System" || m.captured(1) == "ExifTool")
-            continue;
-        QString key = m.captured(1) + ":" + m.captured(2);
-        for (int n = 2; out.contains(key); ++n)
-            key = m.captured(1) + ":" + m.captured(2) + "#" + QString::number(n);
-        out.insert(key, m.captured(3));
-    }
-    return out;
-}
-
-// The tags that differ between two readings, each with both values.
-QStringList differences(const QMap<QString, QString>& before, const QMap<QString, QString>& after,
-                        const std::function<bool(const QString&)>& allowed) {
-    QStringList out;
-    QSet<QString> keys(before.keyBegin(), before.keyEnd());
-    keys.unite(QSet<QString>(after.keyBegin(), after.keyEnd()));
-    QStringList sorted(keys.values());
-    sorted.sort();
-    for (const QString& k : sorted) {
-        if (allowed(k) || before.value(k, "<none>") == after.value(k, "<none>"))
-            continue;
-        out << k + ": " + before.value(k, "<none>") + " -> " + after.value(k, "<none>");
-    }
-    return out;
-}
-
-// The thumbnail (or the first directory's preview) as it lies in the file,
-// found where exiftool says it is (its offsets count from the file's start).
-QByteArray thumbnailBytes(const QString& path) {
-    const QMap<QString, QString> t = tagsOf(path);
-    QString offset, length;
-    for (const auto& [o, l] : {std::pair{"IFD1:ThumbnailOffset", "IFD1:ThumbnailLength"},
-                               std::pair{"IFD1:StripOffsets", "IFD1:StripByteCounts"},
-                               std::pair{"IFD0:OtherImageStart", "IFD0:OtherImageLength"}}) {
-        if (t.contains(o) && t.contains(l)) {
-            offset = t.value(o);
-            length = t.value(l);
-            break;
-        }
-    }
-    if (offset.isEmpty())
-        return {};
-    return test::readFile(path).mid(offset.toLongLong(), length.toLongLong());
-}
+using test::differences;
+using test::tagsOf;
+using test::thumbnailBytes;
 
 struct Layout {
     const char* name;

@@ -1,6 +1,6 @@
+#include "platform/imagebox/meta/MetadataReadBack.h"
 #include "core/AppError.h"
 #include "platform/imagebox/meta/JpegSegments.h"
-#include "platform/imagebox/meta/MetadataReadBack.h"
 #include "tests/platform/metadata/CameraFixtures.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,8 @@ QByteArray withExif(const QByteArray& jpeg, const QByteArray& exif) {
 TEST(MetadataReadBack, NamesEveryChangedItem) {
     const QByteArray jpeg = cameraJpeg();
     const rb::Inventory before = rb::inventoryOfFile(jpeg);
-    for (const char* key : {"exif/IFD0/0x010f", "exif/Exif/0x9003", "exif/makernote",
-                            "exif/thumbnail", "xmp", "icc"})
+    for (const char* key :
+         {"exif/IFD0/0x010f", "exif/Exif/0x9003", "exif/makernote", "exif/thumbnail", "xmp", "icc"})
         EXPECT_TRUE(before.items.count(key)) << key;
     EXPECT_TRUE(rb::lostItems(before, before, {}).isEmpty());
     EXPECT_NO_THROW(rb::checkBeforeReplacing(before, jpeg, {}));
@@ -57,7 +57,8 @@ TEST(MetadataReadBack, NamesEveryChangedItem) {
             rb::checkBeforeReplacing(before, withExif(jpeg, damaged), {});
             ADD_FAILURE() << row.key << ": no error";
         } catch (const AppError& e) {
-            EXPECT_TRUE(e.description().contains(rb::describe(row.key))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(rb::describe(row.key)))
+                << e.description().toStdString();
             EXPECT_TRUE(e.description().contains("left as it was"));
         }
     }

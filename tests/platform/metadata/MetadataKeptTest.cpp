@@ -1,0 +1,385 @@
+#include "core/AppError.h"
+#include "platform/imagebox/ImageBox.h"
+#include "tests/common/TestSupport.h"
+#include "tests/platform/metadata/CameraFixtures.h"
+#include "tests/platform/metadata/Exiftool.h"
+#include "tests/platform/metadata/MetadataFixtures.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+// Every in-place edit, made as the metadata pane makes it (load, one change,
+// SaveJpegMetadata), holds to exiftool: every tag but the edited one reads as
+// before, the thumbnail and the maker note are byte for byte the same, no new
+// validation warning appears and the old value is gone from the file.
+namespace picbasket {
+namespace {
+
+struct Source {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    const char* extension = "jpg";
+};
+
+QByteArray finding(const char* name) {
+    // The fuzz replay's files start with the byte that chooses the fuzz route.
+    return test::readFile(test::testDataFolder() + "/fuzz/metadata/" + name).mid(1);
+}
+
+QByteArray camera(test::NoteStyle style) {
+    test::CameraExif o;
+    o.style = style;
+    o.orientation = 6;
+    return test::jpegWithBlocks(test::quadrantPicture(64, 48), test::cameraExif(o));
+}
+
+QByteArray layout(test::ExifLayout l) {
+    return test::jpegWithBlocks(test::quadrantPicture(64, 48), test::layoutExif(l).block);
+}
+
+const std::vector<Source>& sources() {
+    using L = test::ExifLayout;
+    static const std::vector<Source> all = {
+        {"header-relative note", [] { return camera(test::NoteStyle::HeaderRelative); }},
+        {"note with its own header", [] { return camera(test::NoteStyle::OwnHeader); }},
+        {"strip thumbnail", [] { return layout(L::StripThumbnail); }},
+        {"thumbnail at 180 dpi", [] { return layout(L::Thumbnail180); }},
+        {"Nikon note, GPS", [] { return layout(L::NikonOwnHeader); }},
+        {"Minolta note", [] { return layout(L::MinoltaNote); }},
+        {"CIFF-style first directory", [] { return layout(L::CiffStyle); }},
+        {"no Exif directory", [] { return layout(L::NoExifDirectory); }},
+        {"note of an unknown layout", [] { return layout(L::UnknownNote); }},
+        {"photo editor export", [] { return layout(L::PhotoshopExport); }},
+        {"colour profile one byte short", [] { return finding("jpeg-icc-length-wrong.jpg"); }},
+        {"damaged Orientation entry",
+         [] { return finding("jpeg-thumbnail-dropped-bad-orientation.jpg"); }},
+        {"damaged Photoshop resources", [] { return finding("photoshop-irb-damaged.jpg"); }},
+        {"PSD with XMP", [] { return finding("psd-xmp-dropped.psd"); }, "psd"},
+    };
+    return all;
+}
+
+struct Edit {
+    const char* name;
+    std::function<bool(ImageBox&)> make; // false: the source has nothing to edit so
+    QStringList changes;                 // exiftool keys the edit may change
+    const char* oldValueTag = nullptr;   // a tag whose old value must be gone
+};
+
+const QStringList kIptcFollows = {"IPTC:ApplicationRecordVersion", "IPTC:CodedCharacterSet",
+                                  "File:CurrentIPTCDigest", "Photoshop:IPTCDigest"};
+
+const std::vector<Edit>& edits() {
+    static const std::vector<Edit> all = {
+        {"Artist",
+         [](ImageBox& b) { return b.SetExifAttribute("Artist", "Paula Q. Newname"); },
+         {"IFD0:Artist"},
+         "IFD0:Artist"},
+        {"DateTimeOriginal",
+         [](ImageBox& b) { return b.SetExifAttribute("DateTimeOriginal", "2002:03:04 05:06:07"); },
+         {"ExifIFD:DateTimeOriginal", "ExifIFD:ExifVersion", "ExifIFD:FlashpixVersion",
+          "ExifIFD:ColorSpace", "ExifIFD:ComponentsConfiguration", "ExifIFD:ExifImageWidth",
+          "ExifIFD:ExifImageHeight", "Composite:SubSecDateTimeOriginal"},
+         "ExifIFD:DateTimeOriginal"},
+        {"delete Model",
+         [](ImageBox& b) { return b.DeleteExifAttribute("Model"); },
+         {"IFD0:Model"},
+         "IFD0:Model"},
+        {"keyword",
+         [](ImageBox& b) {
+             b.AddIptcKeyword("lakeside");
+             return true;
+         },
+         QStringList{"IPTC:Keywords", "IPTC:Keywords#2"} + kIptcFollows},
+        {"caption",
+         [](ImageBox& b) {
+             b.setIptcCaption("A new caption");
+             return true;
+         },
+         QStringList{"IPTC:Caption-Abstract"} + kIptcFollows, "IPTC:Caption-Abstract"},
+    };
+    return all;
+}
+
+// A file without EXIF gets a block with what every JPEG's EXIF carries.
+const QStringList kNewBlock = {"IFD0:XResolution", "IFD0:YResolution", "IFD0:ResolutionUnit",
+                               "IFD0:YCbCrPositioning"};
+
+bool hasExif(const QMap<QString, QString>& tags) {
+    return std::any_of(tags.keyBegin(), tags.keyEnd(),
+                       [](const QString& k) { return k.startsWith("IFD0:"); });
+}
+
+bool isFileTag(const QString& k) {
+    return k.startsWith("File:") && k != "File:CurrentIPTCDigest";
+}
+
+TEST(MetadataKept, EveryInPlaceEditKeepsWhatItDidNotEdit) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    for (const Source& s : sources()) {
+        for (const Edit& e : edits()) {
+            SCOPED_TRACE(std::string(s.name) + ", " + e.name);
+            const QString path = dir.filePath(QString("kept.") + s.extension);
+            const QByteArray original = s.bytes();
+            test::writeFile(path, original);
+            const auto before = test::tagsOf(path);
+            const QByteArray thumbnail = test::thumbnailBytes(path);
+            const QString notes = test::makerNotes(path);
+            const QSet<QString> warned = test::warnings(path);
+            ImageBox box;
+            box.LoadFromFile(path);
+            if (!e.make(box))
+                continue;
+            try {
+                box.SaveJpegMetadata(path);
+            } catch (const AppError& error) {
+                ADD_FAILURE() << "refused: " << error.description().toStdString();
+                EXPECT_EQ(test::readFile(path), original);
+                continue;
+            }
+            const auto after = test::tagsOf(path);
+            const QStringList changed = test::differences(before, after, [&](const QString& k) {
+                return e.changes.contains(k) || isFileTag(k) || k.startsWith("Composite:") ||
+                       (!hasExif(before) && kNewBlock.contains(k));
+            });
+            EXPECT_TRUE(changed.isEmpty()) << changed.join("\n").toStdString();
+            EXPECT_EQ(test::thumbnailBytes(path), thumbnail);
+            EXPECT_EQ(test::makerNotes(path), notes);
+            const QSet<QString> added = test::warnings(path) - warned;
+            EXPECT_TRUE(added.isEmpty()) << QStringList(added.values()).join("; ").toStdString();
+            const QString old = e.oldValueTag ? before.value(e.oldValueTag) : QString();
+            if (old.size() >= 4 && original.count(old.toUtf8()) == 1)
+                EXPECT_FALSE(test::readFile(path).contains(old.toUtf8())) << old.toStdString();
+        }
+    }
+}
+
+QByteArray withDamagedExifPointer() {
+    QByteArray block = test::layoutExif(test::ExifLayout::PhotoshopExport).block;
+    const qint64 entry = block.indexOf(QByteArray("\x69\x87\x04\x00\x01\x00\x00\x00", 8));
+    block.replace(entry + 8, 4, QByteArray("\xF0\xFF\x00\x00", 4));
+    return test::jpegWithBlocks(test::quadrantPicture(64, 48), block);
+}
+
+// Layouts an edit once wrote wrongly: a second directory that loops back to
+// the first (written back as a directory holding the first's Exif pointer), a
+// note that cannot be moved (dropped), an Exif pointer that cannot be read (a
+// new Exif directory without its required entries).
+TEST(MetadataKept, EditsMendNoLayoutTheyCannotKeep) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("layout.jpg");
+    auto edit = [&](const QByteArray& bytes, const char* name, const char* value) {
+        test::writeFile(path, bytes);
+        ImageBox box;
+        box.LoadFromFile(path);
+        EXPECT_TRUE(box.SetExifAttribute(name, value));
+        box.SaveJpegMetadata(path);
+        return test::tagsOf(path);
+    };
+
+    const auto looped = edit(layout(test::ExifLayout::LoopedThumbnail), "Artist", "Someone");
+    EXPECT_EQ(looped.value("IFD0:Make"), "LOOPCAM");
+    EXPECT_EQ(looped.value("IFD0:Artist"), "Someone");
+    EXPECT_FALSE(std::any_of(looped.keyBegin(), looped.keyEnd(),
+                             [](const QString& k) { return k.startsWith("IFD1:"); }));
+    EXPECT_FALSE(QStringList(test::warnings(path).values()).join(";").contains("ExifIFD"));
+
+    const QByteArray unknown = test::layoutExif(test::ExifLayout::UnknownNote).block;
+    const QByteArray note = unknown.mid(unknown.indexOf("SANYO\0"), 128);
+    edit(layout(test::ExifLayout::UnknownNote), "ImageDescription",
+         QString(600, QChar('d')).toLatin1().constData());
+    EXPECT_TRUE(test::readFile(path).contains(note));
+    EXPECT_EQ(test::readFile(path).indexOf(note),
+              layout(test::ExifLayout::UnknownNote).indexOf(note));
+
+    const auto mended = edit(withDamagedExifPointer(), "DateTimeOriginal", "2002:03:04 05:06:07");
+    EXPECT_EQ(mended.value("ExifIFD:DateTimeOriginal"), "2002:03:04 05:06:07");
+    for (const char* k :
+         {"ExifIFD:ExifVersion", "ExifIFD:FlashpixVersion", "ExifIFD:ColorSpace",
+          "ExifIFD:ComponentsConfiguration", "ExifIFD:ExifImageWidth", "ExifIFD:ExifImageHeight"})
+        EXPECT_TRUE(mended.contains(k)) << k;
+    for (const char* k : {"IFD0:ImageWidth", "IFD0:ImageHeight", "IFD0:BitsPerSample",
+                          "IFD0:PhotometricInterpretation", "IFD0:SamplesPerPixel"})
+        EXPECT_TRUE(mended.contains(k)) << k;
+}
+
+QByteArray dataset(int record, int number, const QByteArray& value) {
+    QByteArray d;
+    d.append(char(0x1C)).append(char(record)).append(char(number));
+    d.append(char(value.size() >> 8)).append(char(value.size() & 0xFF));
+    return d + value;
+}
+
+QByteArray photoshopResource(uint16_t id, const QByteArray& value) {
+    QByteArray r("8BIM");
+    r.append(char(id >> 8)).append(char(id & 0xFF)).append(2, '\0');
+    for (int shift = 24; shift >= 0; shift -= 8)
+        r.append(char((value.size() >> shift) & 0xFF));
+    return r + value + (value.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+}
+
+// A JPEG whose Photoshop resources (an IPTC stream) lie in APP13 segments of
+// at most room bytes each, as other programs split a large block.
+QByteArray jpegWithIptc(const QByteArray& stream, qint64 room = 65000) {
+    const QByteArray resources = photoshopResource(0x0404, stream);
+    QByteArray segments;
+    for (qint64 at = 0; at < resources.size(); at += room)
+        segments +=
+            test::jpegSegment(0xED, QByteArray("Photoshop 3.0\0", 14) + resources.mid(at, room));
+    return test::withSegmentAfterStart(test::jpegWithBlocks(test::quadrantPicture(16, 12), {}),
+                                       segments);
+}
+
+// A dataset cut short after sound ones: a keyword edit keeps the sound ones
+// and the damaged bytes as they were.
+TEST(MetadataKept, KeywordEditKeepsADamagedDataset) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("damaged-iim.jpg");
+    const QByteArray damaged = QByteArray("\x1C\x02\x19\x00\x50"
+                                          "abc",
+                                          8);
+    test::writeFile(path,
+                    jpegWithIptc(dataset(2, 0, QByteArray("\x00\x04", 2)) +
+                                 dataset(2, 120, "kept caption") + dataset(2, 25, "k1") + damaged));
+    ImageBox box;
+    box.LoadFromFile(path);
+    EXPECT_EQ(box.IptcCaption(), "kept caption");
+    box.AddIptcKeyword("lakeside");
+    box.SaveJpegMetadata(path);
+    EXPECT_EQ(test::exiftool({"-s3", "-IPTC:Caption-Abstract", path}), "kept caption");
+    EXPECT_EQ(test::exiftool({"-s3", "-sep", ",", "-IPTC:Keywords", path}), "k1,lakeside");
+    EXPECT_TRUE(test::readFile(path).contains(damaged));
+}
+
+// IPTC past 64 KB lies in several APP13 segments: it is read whole, and an
+// edit and a JPEG save write it over as many segments as it needs.
+TEST(MetadataKept, IptcLargerThanOneSegment) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many-keywords.jpg");
+    QByteArray stream = dataset(2, 0, QByteArray("\x00\x04", 2));
+    for (int i = 0; i < 4000; ++i)
+        stream += dataset(2, 25, QString("keyword-%1").arg(i, 5, 10, QChar('0')).toUtf8());
+    ASSERT_GT(stream.size(), 65536);
+    test::writeFile(path, jpegWithIptc(stream));
+    ImageBox box;
+    box.LoadFromFile(path);
+    ASSERT_EQ(box.IptcKeywordCount(), 4000);
+    box.AddIptcKeyword("one more");
+    box.SaveJpegMetadata(path);
+    const QString saved = dir.filePath("saved.jpg");
+    box.SaveToFile(saved);
+    for (const QString& file : {path, saved}) {
+        const QStringList keywords =
+            test::exiftool({"-s3", "-sep", ",", "-IPTC:Keywords", file}).split(QLatin1Char(','));
+        EXPECT_EQ(keywords.size(), 4001) << file.toStdString();
+        EXPECT_EQ(keywords.value(3999), "keyword-03999");
+        EXPECT_EQ(keywords.value(4000), "one more");
+        EXPECT_GE(test::readFile(file).count("Photoshop 3.0"), 2);
+    }
+}
+
+// A block a JPEG cannot hold is refused in words about the photo, and the
+// file stays as it was.
+TEST(MetadataKept, BlockTooLargeForAJpegIsRefusedInTheUsersWords) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("comment.jpg");
+    const QByteArray original = layout(test::ExifLayout::Thumbnail180);
+    test::writeFile(path, original);
+    ImageBox box;
+    box.LoadFromFile(path);
+    ASSERT_TRUE(box.SetExifAttribute("UserComment", QString(70000, 'c')));
+    try {
+        box.SaveJpegMetadata(path);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains("EXIF")) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains("64 KB"));
+        EXPECT_FALSE(e.description().contains("segment"));
+    }
+    EXPECT_EQ(test::readFile(path), original);
+}
+
+// A TIFF whose colour profile states a wrong length: the JPEG saved from it
+// reads back with its caption and EXIF, every block on its own.
+TEST(MetadataKept, SaveOfATiffWithADamagedProfileReadsBack) {
+    QTemporaryDir dir;
+    const QString tiff = dir.filePath("profile.tif");
+    test::writeFile(tiff, finding("tiff-icc-length-wrong.tif"));
+    ImageBox box;
+    box.LoadFromFile(tiff);
+    box.setIptcCaption("A caption");
+    ASSERT_TRUE(box.SetExifAttribute("Artist", "Someone"));
+    const QString jpeg = dir.filePath("saved.jpg");
+    box.SaveToFile(jpeg);
+    ImageBox again;
+    again.LoadFromFile(jpeg);
+    EXPECT_EQ(again.IptcCaption(), "A caption");
+    EXPECT_EQ(again.ExifValueByName("Artist"), "Someone");
+    if (test::haveExiftool())
+        EXPECT_EQ(test::exiftool({"-s3", "-IFD0:Artist", "-IPTC:Caption-Abstract", jpeg}),
+                  "Someone\nA caption");
+}
+
+// A TIFF whose first directory holds an entry of an impossible size: its
+// metadata is read block by block, so a caption written in place reads back.
+TEST(MetadataKept, TiffWithADamagedEntryReadsItsCaptionBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("damaged.tif");
+    test::writeFile(path, finding("tiff-damaged-entry-caption-unread.tif"));
+    ImageBox box;
+    box.LoadFromFile(path);
+    box.setIptcCaption("A caption");
+    box.SaveJpegMetadata(path);
+    ImageBox again;
+    again.LoadFromFile(path);
+    EXPECT_EQ(again.IptcCaption(), "A caption");
+    ASSERT_TRUE(again.SetExifAttribute("Artist", "Someone"));
+    again.SaveJpegMetadata(path);
+    ImageBox last;
+    last.LoadFromFile(path);
+    EXPECT_EQ(last.IptcCaption(), "A caption");
+    EXPECT_EQ(last.ExifValueByName("Artist"), "Someone");
+    if (test::haveExiftool())
+        EXPECT_EQ(test::exiftool({"-s3", "-IFD0:Artist", "-IPTC:Caption-Abstract", path}),
+                  "Someone\nA caption");
+}
+
+// The second directory of this finding lists 16,000 strips over a 64 KB file:
+// an edit is written or refused without gathering them (the old writer peaked
+// at 2 GB), and what is written keeps the rest.
+TEST(MetadataKept, ManyThumbnailStripsAreNeverGathered) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("strips.jpg");
+    const QByteArray original = finding("exif-ifd1-16000-strips.jpg");
+    test::writeFile(path, original);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    ImageBox box;
+    box.LoadFromFile(path);
+    ASSERT_TRUE(box.SetExifAttribute("Artist", "Someone"));
+    try {
+        box.SaveJpegMetadata(path);
+        ImageBox again;
+        again.LoadFromFile(path);
+        EXPECT_EQ(again.ExifValueByName("Artist"), "Someone");
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains("64 KB")) << e.description().toStdString();
+        EXPECT_EQ(test::readFile(path), original);
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 300 * 1024) << "kilobytes more at the peak";
+}
+
+} // namespace
+} // namespace picbasket
