@@ -107,6 +107,23 @@ void addRequiredExifEntries(ts::Directory& exif, bool little, const QSize& pixel
     }
 }
 
+// What the first directory of a JPEG's EXIF carries, for a block made anew:
+// the resolution (72 dpi unless the attributes say) and where the chroma sits.
+void addRequiredFirstEntries(ts::Directory& first, bool little) {
+    const struct {
+        uint16_t tag, type;
+        QByteArray data;
+    } required[] = {
+        {282, 5, encoded(little, {72, 1}, 4)},
+        {283, 5, encoded(little, {72, 1}, 4)},
+        {296, 3, encoded(little, {2}, 2)},
+        {531, 3, encoded(little, {1}, 2)},
+    };
+    for (const auto& r : required)
+        if (!hasTag(first, r.tag))
+            first.entries.push_back(entry(r.tag, r.type, 1, r.data));
+}
+
 // A directory of the source as its entries stand, values read.
 struct SourceDirectory {
     ts::Directory dir;
@@ -189,6 +206,7 @@ struct Kept {
     std::optional<ts::Directory> second;
     std::vector<Carried> carried;
     bool hadExif = false;
+    bool firstAnew = false; // an edit of a file that had no EXIF block
 };
 
 // The second directory for a new JPEG thumbnail: the source's other entries,
@@ -228,6 +246,7 @@ Carried newThumbnail(const QByteArray& thumbnail) {
 Kept keptFrom(const QByteArray& source, bool little,
               const std::optional<QByteArray>& thumbnail) {
     Kept k;
+    k.firstAnew = !isTiff(source) && !thumbnail;
     std::optional<ts::Directory> sourceSecond;
     if (isTiff(source) && source.startsWith("II") == little) {
         const ts::Reader r(source, little);
@@ -307,6 +326,8 @@ QByteArray assemble(const Exiv2::ExifData& exif, const makernote::Note& note,
     const int exifAt = exifIndex(dirs);
     if (exifAt >= 0 && !kept.hadExif)
         addRequiredExifEntries(dirs[size_t(exifAt)], little, pixels);
+    if (kept.firstAnew)
+        addRequiredFirstEntries(dirs[0], little);
 
     // The pieces that keep their offsets: the note, and carried data that lay
     // as one run in the source and meets nothing else kept.
