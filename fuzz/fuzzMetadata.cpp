@@ -2,6 +2,10 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
 #include "platform/imagebox/ImageBox.h"
+#include "platform/imagebox/meta/JpegSegments.h"
+#include "platform/imagebox/meta/MakerNote.h"
+
+#include <QFile>
 
 // The metadata readers and writers on arbitrary files. The first byte chooses
 // what the rest is ((byte % 5): a ".jpg", ".tif", ".psd" or ".png" image read
@@ -11,7 +15,8 @@
 // a caption is set, the image saved and read again, and the caption written
 // into the input file in place as the metadata commands do. Properties: the
 // caption survives the save, the in-place write and an ".ffo" round trip, and
-// an Artist set afterwards survives its in-place write.
+// an Artist set afterwards survives its in-place write; a JPEG's maker note
+// saved as TIFF stands there byte for byte unless the save names it left out.
 namespace picbasket::fuzz {
 
 namespace {
@@ -42,10 +47,34 @@ void readEverything(const ImageBox& box) {
     (void)box.IptcDateCreated();
 }
 
-void checkSavedCaption(ImageBox& box, uint8_t choice) {
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The note of a JPEG saved as TIFF keeps its bytes and its offset: the JPEG's
+// EXIF block leads the TIFF.
+void checkNoteOfTiffSave(const ImageBox& box, const QByteArray& input, const QString& out) {
+    QByteArray exif;
+    try {
+        exif = jpegsegments::contentOf(input, jpegsegments::Kind::Exif);
+    } catch (const AppError&) {
+        return;
+    }
+    const makernote::Note before = makernote::find(exif, QString());
+    if (before.isEmpty() || !box.MetadataLeftOut().isEmpty())
+        return;
+    const makernote::Note after = makernote::find(fileBytes(out), QString());
+    fuzzCheck(after.bytes == before.bytes && after.offset == before.offset,
+              "a maker note saved into a TIFF is changed or moved without a word");
+}
+
+void checkSavedCaption(ImageBox& box, uint8_t choice, const QByteArray& input) {
     const QString out =
         fuzzFolder() + ((choice / 5) % 2 ? QStringLiteral("/out.tif") : QStringLiteral("/out.jpg"));
     box.SaveToFile(out);
+    if (choice % 5 == 0 && (choice / 5) % 2)
+        checkNoteOfTiffSave(box, input, out);
     ImageBox again;
     again.LoadFromFile(out);
     fuzzCheck(again.IptcCaption() == caption, "the caption is lost when the image is saved");
@@ -81,8 +110,9 @@ int fuzzMetadata(const uint8_t* data, size_t size) {
         return 0;
     ensureFuzzEnvironment();
     ImageBox box;
+    const QByteArray input = fuzzBytes(data + 1, size - 1);
     try {
-        loadInput(box, data[0], fuzzBytes(data + 1, size - 1));
+        loadInput(box, data[0], input);
     } catch (const AppError&) {
         return 0;
     }
@@ -91,7 +121,7 @@ int fuzzMetadata(const uint8_t* data, size_t size) {
     readEverything(box);
     box.setIptcCaption(caption);
     try {
-        checkSavedCaption(box, data[0]);
+        checkSavedCaption(box, data[0], input);
     } catch (const AppError&) {
         // A refusal to write what was read is reported to the user, not lost.
     }
