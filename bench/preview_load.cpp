@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     // Best of the runs for each moment; -1 when a run showed the wrong thing.
     double shown = 1e9, ready = 1e9;
     for (int i = 0; i < runs && shown >= 0; ++i) {
-        window.fileListFocus().PicTiffTag.clear();
+        window.fileListFocus().setPicTiffTag(QString());
         QElapsedTimer timer;
         timer.start();
         window.previewPane().subShowSelectedFile(window.folderPane().list(), row);
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         ImageBox& box = window.previewPane().box()->box();
         box.WaitForLoad();
         const double atReady = timer.nsecsElapsed() / 1e9;
-        if (window.fileListFocus().PicTiffTag != photo || box.ImageWidth() != photoWidth ||
+        if (window.fileListFocus().PicTiffTag() != photo || box.ImageWidth() != photoWidth ||
             OriginalImageData.width() != photoWidth || box.image().width() != photoWidth) {
             shown = ready = -1;
             break;

@@ -4,10 +4,8 @@
 #include "browser/BasketPane.h"
 
 #include "browser/BasketAdder.h"
-#include "browser/FileListBox.h"
 #include "browser/FileListFocus.h"
 #include "browser/NotAddedReport.h"
-#include "browser/PaneQueries.h"
 #include "browser/modBasketList.h"
 #include "controls/buttons/modButtonPicture.h"
 #include "controls/common/PaneControls.h"
@@ -22,6 +20,7 @@
 #include "platform/comctl/ListView.h"
 #include "platform/comctl/ProgressBar.h"
 #include "platform/comctl/StatusBar.h"
+#include "platform/imagebox/ImageBox.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -37,9 +36,9 @@ const QString BasketListName = QStringLiteral("lvPages");
 } // namespace
 
 BasketPane::BasketPane(QWidget* parent, FileListFocus& listFocus, PaneWindow& window,
-                       PreviewedFile& preview, PaneQueries& queries)
-    : QWidget(parent), listFocus_(listFocus), window_(window), preview_(preview),
-      queries_(queries) {
+                       PreviewedFile& preview)
+    : QWidget(parent), batchBox_(std::make_unique<ImageBox>()), listFocus_(listFocus),
+      window_(window), preview_(preview) {
     setAutoFillBackground(true);
     buildQueuePane();
     buildBasket();
@@ -71,7 +70,7 @@ void BasketPane::buildQueuePane() {
     column->addStretch(1);
     picLiveBar->setGeometry(0, CaptionHeight, ToolButtonSize + 2, 4 * ToolButtonSize + 6);
     lvPages = new ListView(PicQueue);
-    listFocus_.BasketList = lvPages;
+    listFocus_.setBasketList(lvPages);
     for (const char* caption : {"File Name", "Resolution", "Size", "Type", "Path"})
         lvPages->AddColumn(QString::fromLatin1(caption));
     pbQueue = new ProgressBar(PicQueue);
@@ -97,7 +96,7 @@ void BasketPane::buildBasket() {
     };
     // The folder list may have been listed again meanwhile: the row is found by path.
     adder.fillResolution = [this](const QString& path, const QString& resolution) {
-        ListView* lvFolder = listFocus_.FolderList;
+        ListView* lvFolder = listFocus_.folderList();
         for (int r = 1; r <= lvFolder->Count(); ++r)
             if (lvFolder->Tag(r) == path)
                 lvFolder->setSubItem(r, 1, resolution);
@@ -148,9 +147,18 @@ bool BasketPane::adding() const {
     return basketAdder->isRunning();
 }
 
+void BasketPane::addFolderRows(const std::vector<BasketSource>& rows, int maximum, ProgressBar* bar,
+                               const QString& folder) {
+    if (adding())
+        return;
+    if (maximum > 0)
+        addFolderRowsWithBar(rows, maximum, bar, folder);
+    clearSelection();
+}
+
 // The folder pane's add command: its own bar shows the progress.
-void BasketPane::addFolderRows(const std::vector<BasketSource>& rows, int maximum,
-                               ProgressBar* bar) {
+void BasketPane::addFolderRowsWithBar(const std::vector<BasketSource>& rows, int maximum,
+                                      ProgressBar* bar, const QString& folder) {
     basketAdder->thumbnailWidth = BasketThumbnailWidth;
     basketAdder->thumbnailHeight = BasketThumbnailHeight;
     basketAdder->pageFiles.setFolder(AppPaths::tempPageFolder());
@@ -168,11 +176,21 @@ void BasketPane::addFolderRows(const std::vector<BasketSource>& rows, int maximu
     } scope{this, bar};
     NotAddedReport notAdded(*basketAdder);
     basketAdder->add(rows, maximum, BasketAdder::Mode::Command);
-    window_.statusBar()->Panel(QStringLiteral("folder"))->setText(queries_.folderFiles().Path);
+    window_.statusBar()->Panel(QStringLiteral("folder"))->setText(folder);
     bar->hide();
     setQueuePanel();
     window_.subResize();
     notAdded.show();
+}
+
+void BasketPane::showListingBar(int files) {
+    pbQueue->setMax(files);
+    pbQueue->setValue(0);
+    pbQueue->show();
+}
+
+void BasketPane::hideListingBar() {
+    pbQueue->hide();
 }
 
 void BasketPane::clearSelection() {
@@ -211,18 +229,21 @@ void BasketPane::setQueuePanel() {
         ->setText(QStringLiteral("%1 file(s) in basket").arg(lvPages->Count()));
 }
 
-// Adds the selected folder rows dragged onto the basket; each file's last row ends
-// selected.
 void BasketPane::subAddDroppedFiles() {
     if (basketAdder->isRunning())
         return;
-    ListView* lvFolder = listFocus_.FolderList;
+    ListView* lvFolder = listFocus_.folderList();
     if (lvFolder->SelectedCount() == 0) {
         lvFolder->setDropHighlight(0);
         return;
     }
-    const std::vector<BasketSource> sources = queries_.folderRowsSelected();
-    lvFolder->setDropHighlight(0);
+    emit folderRowsDropped();
+}
+
+void BasketPane::addDroppedFolderRows(const std::vector<BasketSource>& sources) {
+    if (basketAdder->isRunning())
+        return;
+    listFocus_.folderList()->setDropHighlight(0);
     basketAdder->thumbnailWidth = BasketThumbnailWidth;
     basketAdder->thumbnailHeight = BasketThumbnailHeight;
     basketAdder->pageFiles.setFolder(AppPaths::tempPageFolder());

@@ -2,6 +2,7 @@
 #include "browser/BasketAdder.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -18,11 +19,10 @@ namespace picbasket {
 
 struct BasketRow;
 struct BatchMenuCommand;
-struct FileListFocus;
+class FileListFocus;
 class ImageBox;
 class ImageList;
 class ListView;
-class PaneQueries;
 class PreviewedFile;
 class PaneWindow;
 class ProgressBar;
@@ -31,8 +31,8 @@ class TaskRowList;
 // The image basket: the list of files a batch works on, with its thumbnails, its tool
 // bars (new, open, save, remove; Save As, print, scanner), its menus and the batch
 // commands. The pane is its own root widget (PicQueue); the window places it in its
-// splitter tree and the pane lays out its children (layOut). What it needs of the
-// other panes at once it asks PaneQueries; the rest it asks by its signals, which the
+// splitter tree and the pane lays out its children (layOut). It owns the box the
+// batch converts in; what it asks of the other panes it asks by its signals, which the
 // window connects. subAddBasketRow is the one entry that adds a row, whoever adds
 // (the folder's add command, a drop, basket files, capture, scanning).
 class BasketPane : public QWidget {
@@ -41,13 +41,17 @@ class BasketPane : public QWidget {
 
 public:
     BasketPane(QWidget* parent, FileListFocus& listFocus, PaneWindow& window,
-               PreviewedFile& preview, PaneQueries& queries);
+               PreviewedFile& preview);
     ~BasketPane() override;
 
     // The thumbnail joins ilPages and the row goes to the end, or to its place while
     // the basket is sorted; returns the row's number.
     int subAddBasketRow(const BasketRow& row, const QImage& thumbnail);
+    // Folder rows dropped on the basket: asks for the folder list's selected rows
+    // (folderRowsDropped), which come back through addDroppedFolderRows; each file's
+    // last row ends selected.
     void subAddDroppedFiles();
+    void addDroppedFolderRows(const std::vector<BasketSource>& sources);
     // The "queue" panel of the status bar counts the basket's rows.
     void setQueuePanel();
     void lvPages_ColumnClick(int column);
@@ -86,15 +90,25 @@ public:
     void mnuContext_Click(int index);
 
     // What the pane gives the others: the basket list and its bar; whether an add
-    // runs; the add of folder rows with bar showing its progress (maximum rows), which
-    // names the folder on the status bar, lays out the window again and reports the
-    // files that were not added (the bar is hidden again on every way out); no row
-    // left selected.
+    // runs; the folder pane's add command: the rows of a list of maximum rows (none
+    // for an empty list), with bar showing the add's progress, which names the listed
+    // folder on the status bar, lays out the window again, reports the files that
+    // were not added (the bar is hidden again on every way out) and leaves no row
+    // selected; a second add is refused while one runs. No row left selected.
     ListView* list() const { return lvPages; }
     ProgressBar* bar() const { return pbQueue; }
     bool adding() const;
-    void addFolderRows(const std::vector<BasketSource>& rows, int maximum, ProgressBar* bar);
+    void addFolderRows(const std::vector<BasketSource>& rows, int maximum, ProgressBar* bar,
+                       const QString& folder);
     void clearSelection();
+    // The folder listing shows its progress on the basket's bar.
+    void showListingBar(int files);
+    void hideListingBar();
+    // A stop of the folder listing (a press on the bar, a new folder) stops the batch
+    // print too.
+    void stopPrint() { printAborted_ = true; }
+    // The edit view's task rows, which the batch applies to every basket row.
+    void useBatchTaskRows(const TaskRowList& rows) { batchTaskRows_ = &rows; }
     // Places the caption, the tool bars and the list in the pane's rectangle.
     void layOut();
     // The pictures of the pane's tool buttons, put on at start and taken off at the end.
@@ -127,6 +141,12 @@ signals:
     void slideShowRequested();
     void screensaverRequested(int generateMode);
     void temporaryPagesDeleteRequested();
+    // The folder list's selected rows are wanted for a drop (addDroppedFolderRows);
+    // the listing that shows its progress on the bar is to stop (a press on it); the
+    // batch menu is to pop up at a point of the screen.
+    void folderRowsDropped();
+    void folderListingAbortRequested();
+    void batchMenuRequested(const QPoint& at);
 
 private:
     // Controls, named as the rest of the program addresses them.
@@ -153,7 +173,14 @@ private:
     // The bar of the add that runs: the folder pane's for the command, pbQueue for a
     // drop; the adder's progress goes there.
     ProgressBar* basketBar_ = nullptr;
+    // The box the batch converts in, and the task rows it applies.
+    std::unique_ptr<ImageBox> batchBox_;
+    const TaskRowList* batchTaskRows_ = nullptr;
+    // Set by stopPrint, looked at between the pages of the batch print.
+    bool printAborted_ = false;
 
+    void addFolderRowsWithBar(const std::vector<BasketSource>& rows, int maximum, ProgressBar* bar,
+                              const QString& folder);
     void buildQueuePane();
     void buildBasket();
     void buildBasketCommands();
@@ -163,7 +190,6 @@ private:
     FileListFocus& listFocus_;
     PaneWindow& window_;
     PreviewedFile& preview_;
-    PaneQueries& queries_;
 };
 
 // What saving the basket says about rows whose source is a temporary page (scans put

@@ -2,7 +2,6 @@
 // in one job, behind the wait dialog.
 #include "browser/BasketPane.h"
 
-#include "browser/PaneQueries.h"
 #include "browser/PreviewedFile.h"
 #include "browser/PrintSettings.h"
 #include "controls/common/PaneWindow.h"
@@ -31,8 +30,7 @@ void BasketPane::subBatchPrint() {
         if (lvPages->Count() == 0)
             return;
         running = true;
-        bool& AbortFolderListing = queries_.folderListingAbort();
-        AbortFolderListing = false;
+        printAborted_ = false;
         ImageBox& box = preview_.previewBox();
         frmStatus* wait = nullptr;
         struct Cleanup {
@@ -74,8 +72,8 @@ void BasketPane::subBatchPrint() {
         wait->progress().setValue(first);
         for (int i = first + 1; i <= rows && i <= lvPages->Count(); ++i) {
             QCoreApplication::processEvents();
-            if (AbortFolderListing || CancelOperation) {
-                AbortFolderListing = false;
+            if (printAborted_ || CancelOperation) {
+                printAborted_ = false;
                 CancelOperation = false;
                 break;
             }

@@ -6,7 +6,6 @@
 
 #include "browser/BasketAdder.h"
 #include "browser/FileListFocus.h"
-#include "browser/PaneQueries.h"
 #include "browser/PreviewedFile.h"
 #include "browser/frmDummy.h"
 #include "browser/frmSaveSinglePage.h"
@@ -294,15 +293,14 @@ void BasketPane::subSaveAsSinglePage() {
         if (!Setup.BatchSave.Confirmed)
             return;
         const std::unique_ptr<BasketRows> rows = fncBasketRowsOf(*lvPages);
-        fncConvertBasket(*rows, queries_.batchTaskRows(), queries_.batchBox(),
-                         frmStatus::instance(window()));
+        fncConvertBasket(*rows, *batchTaskRows_, *batchBox_, frmStatus::instance(window()));
         // The new files may land in the folder shown: it is listed again so they appear.
         emit folderRelistRequested();
     });
 }
 
 void BasketPane::lvPages_GotFocus() {
-    listFocus_.ActiveFileList = QStringLiteral("lvPages");
+    listFocus_.setActiveFileList(QStringLiteral("lvPages"));
 }
 
 void BasketPane::lvPages_LostFocus() {
@@ -346,11 +344,11 @@ void BasketPane::lvPages_MouseUp(int button, int, int, int) {
 
 // A press on the bar stops the folder listing whose progress it shows.
 void BasketPane::pbQueue_MouseDown() {
-    queries_.folderListingAbort() = true;
+    emit folderListingAbortRequested();
 }
 
 void BasketPane::lblQueue_Click() {
-    window_.subPopupMenu(queries_.batchMenu(), lblQueue->mapToGlobal(QPoint(0, lblQueue->height())));
+    emit batchMenuRequested(lblQueue->mapToGlobal(QPoint(0, lblQueue->height())));
 }
 
 void BasketPane::mnuBatch_Click(int index) {

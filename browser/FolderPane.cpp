@@ -7,7 +7,6 @@
 #include "browser/FileListBox.h"
 #include "browser/FileListFocus.h"
 #include "browser/FolderListing.h"
-#include "browser/PaneQueries.h"
 #include "browser/PreviewedFile.h"
 #include "browser/modBasketList.h"
 #include "controls/buttons/modButtonPicture.h"
@@ -49,17 +48,15 @@ bool isArrowKey(int keyCode) {
 } // namespace
 
 FolderPane::FolderTree FolderPane::buildFolderTree(QWidget* browseHost) {
-    FolderTree tree;
-    tree.host = new QWidget(browseHost);
-    tree.tree = new FolderTreeview(tree.host);
-    return tree;
+    auto* host = new QWidget(browseHost);
+    return FolderTree(host, new FolderTreeview(host));
 }
 
 FolderPane::FolderPane(QWidget* parent, const FolderTree& tree, PaneWindow& window,
-                       FileListFocus& listFocus, PreviewedFile& preview, PaneQueries& queries)
-    : QWidget(parent), picFileSystem(tree.host), ftvBrowse(tree.tree),
+                       FileListFocus& listFocus, PreviewedFile& preview)
+    : QWidget(parent), picFileSystem(tree.host()), ftvBrowse(tree.tree()),
       illvFolder(std::make_unique<ImageList>()), ilFolder(std::make_unique<ImageList>()),
-      window_(window), listFocus_(listFocus), preview_(preview), queries_(queries) {
+      window_(window), listFocus_(listFocus), preview_(preview) {
     setAutoFillBackground(true);
     picFolder = this;
     lblFolder = makeCaption(QStringLiteral("Folder Files"), picFolder);
@@ -75,7 +72,7 @@ FolderPane::FolderPane(QWidget* parent, const FolderTree& tree, PaneWindow& wind
         makeButton(PicToolbarFolder, {}, QStringLiteral("Settings"), ToolButtonSize);
     cmdBrowseAbout_ = makeButton(PicToolbarFolder, {}, QStringLiteral("About"), ToolButtonSize);
     lvFolder = new ListView(picFolder);
-    listFocus_.FolderList = lvFolder;
+    listFocus_.setFolderList(lvFolder);
     for (const char* caption : {"File Name", "Resolution", "Size", "Pages", "Type", "Date Created",
                                 "Date Modified", "Date Accessed"})
         lvFolder->AddColumn(QString::fromLatin1(caption));
@@ -103,7 +100,7 @@ void FolderPane::buildFolderListing() {
     folderListing = new FolderListing(preview_.previewBox(), this);
     folderListing->abortRequested = [this] { return AbortFolderListing; };
     connect(folderListing, &FolderListing::RowReady, this, &FolderPane::addFolderRow);
-    connect(folderListing, &FolderListing::Progress, queries_.basketBar(), &ProgressBar::setValue);
+    connect(folderListing, &FolderListing::Progress, this, &FolderPane::listingProgress);
     connect(folderListing, &FolderListing::Finished, this, &FolderPane::endFolderListing);
     connect(this, &FolderPane::ShowFilesDue, this, &FolderPane::subShowFilesInFolder);
     connect(cmdAddToQueue, &QPushButton::clicked, this, &FolderPane::cmdAddToQueue_Click);
@@ -124,6 +121,11 @@ void FolderPane::buildFolderListing() {
     connect(cmdCapture, &QPushButton::clicked, this, &FolderPane::captureRequested);
     lvFolder->setObjectName(QStringLiteral("lvFolder"));
     lvFolder->setOLEDragMode(true);
+}
+
+void FolderPane::abortListing() {
+    AbortFolderListing = true;
+    emit listingStopped();
 }
 
 void FolderPane::relistSoon() {
@@ -162,8 +164,6 @@ void FolderPane::removeButtonPictures() {
 // Lists the image files of the folder into lvFolder, one file per turn of the event
 // loop (FolderListing); a new folder choice or a press on pbQueue stops it.
 void FolderPane::subShowFilesInFolder(const QString& folder) {
-    FileListBox& fileMain = queries_.folderFiles();
-    ProgressBar* const pbQueue = queries_.basketBar();
     errorTail(QStringLiteral("FrmMain.subShowFilesInFolder"), [&] {
         folderListing->stop();
         if (folder.isEmpty())
@@ -184,9 +184,7 @@ void FolderPane::subShowFilesInFolder(const QString& folder) {
         if (count == 0)
             return endFolderListing();
         AbortFolderListing = false;
-        pbQueue->setMax(count);
-        pbQueue->setValue(0);
-        pbQueue->show();
+        emit listingStarted(count);
         FolderListing::Options options;
         options.details = Setup.FolderList.ViewMode != 0;
         options.thumbnailWidth = ThumbnailWidth;
@@ -202,8 +200,7 @@ void FolderPane::subShowFilesInFolder(const QString& folder) {
 // Every way out of a listing: the bar goes and the abort flag is down again, so a
 // later loop that honours the flag does not stop at once.
 void FolderPane::endFolderListing() {
-    ProgressBar* const pbQueue = queries_.basketBar();
-    pbQueue->hide();
+    emit listingEnded();
     AbortFolderListing = false;
 }
 
@@ -242,7 +239,6 @@ void FolderPane::cmdDetailFolder_Click() {
 
 // After a details listing there are no thumbnails to show: the folder is listed again.
 void FolderPane::cmdThumbnailFolder_Click() {
-    const FileListBox& fileMain = queries_.folderFiles();
     Setup.FolderList.ViewMode = 0;
     if (ilFolder->Count() == 0)
         subShowFilesInFolder(fileMain.Path);
@@ -251,7 +247,7 @@ void FolderPane::cmdThumbnailFolder_Click() {
 }
 
 void FolderPane::lvFolder_GotFocus() {
-    listFocus_.ActiveFileList = QStringLiteral("lvFolder");
+    listFocus_.setActiveFileList(QStringLiteral("lvFolder"));
 }
 
 void FolderPane::lvFolder_ColumnClick(int column) {
@@ -312,15 +308,13 @@ void FolderPane::mnuContextFolder_Click() {
     cmdAddToQueue_Click();
 }
 
-// Adds the selected folder rows. An add that runs already refuses a second one.
+// Adds the selected folder rows; the basket refuses a second add while one runs.
 void FolderPane::cmdAddToQueue_Click() {
-    if (queries_.basketAddRuns())
-        return;
     errorTail(QStringLiteral("FrmMain.cmdAddToQueue_Click"), [&] {
         CurrentActivity = QStringLiteral("Adding selected files to basket!");
-        if (lvFolder->Count() > 0)
-            emit addToBasketRequested(selectedFolderRows(), lvFolder->Count(), pbAddToBasket);
-        emit basketSelectionClearRequested();
+        const int rows = lvFolder->Count();
+        emit addToBasketRequested(rows > 0 ? selectedFolderRows() : std::vector<BasketSource>(),
+                                  rows, pbAddToBasket, fileMain.Path);
     });
 }
 
@@ -346,7 +340,7 @@ std::vector<BasketSource> FolderPane::selectedFolderRows() const {
 void FolderPane::ftvBrowse_FolderChange(const QString& folder) {
     if (folder.isEmpty())
         return;
-    AbortFolderListing = true;
+    abortListing();
     CurrentFolder = folder;
     timerShowFiles->start();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "browser/BasketAdder.h"
+#include "browser/FileListBox.h"
 
 #include <QString>
 #include <QWidget>
@@ -13,15 +14,13 @@ class QTimer;
 
 namespace picbasket {
 
-class FileListBox;
-struct FileListFocus;
+class FileListFocus;
 class FolderListing;
 struct FolderRow;
 class FolderTreeview;
 class ImageBox;
 class ImageList;
 class ListView;
-class PaneQueries;
 class PreviewedFile;
 class PaneWindow;
 class ProgressBar;
@@ -31,9 +30,8 @@ class ProgressBar;
 // its own root widget (picFolder) in the window's splitter tree; the tree and its host
 // sit in the window's browse pane, beside the task basket's list, so they are built
 // there first (buildFolderTree) and handed to the pane. The pane lays out its own
-// children (layOut); the window places the tree. What the pane needs of the others
-// at once it asks PaneQueries; the rest it asks by its signals, which the window
-// connects.
+// children (layOut); the window places the tree. What the pane asks of the others
+// it asks by its signals, which the window connects.
 class FolderPane : public QWidget {
     Q_OBJECT
     Q_MOC_INCLUDE("platform/comctl/ListView.h")
@@ -41,14 +39,21 @@ class FolderPane : public QWidget {
 
 public:
     // The folder tree and the widget that hosts it.
-    struct FolderTree {
-        QWidget* host = nullptr;
-        FolderTreeview* tree = nullptr;
+    class FolderTree {
+    public:
+        FolderTree() = default;
+        FolderTree(QWidget* host, FolderTreeview* tree) : host_(host), tree_(tree) {}
+        QWidget* host() const { return host_; }
+        FolderTreeview* tree() const { return tree_; }
+
+    private:
+        QWidget* host_ = nullptr;
+        FolderTreeview* tree_ = nullptr;
     };
     static FolderTree buildFolderTree(QWidget* browseHost);
 
     FolderPane(QWidget* parent, const FolderTree& tree, PaneWindow& window,
-               FileListFocus& listFocus, PreviewedFile& preview, PaneQueries& queries);
+               FileListFocus& listFocus, PreviewedFile& preview);
     ~FolderPane() override;
 
     // The window's settings and about buttons, which stand on the pane's tool bar.
@@ -87,11 +92,13 @@ public:
     FolderTreeview* tree() const { return ftvBrowse; }
     QWidget* treeHost() const { return picFileSystem; }
     const QString& currentFolder() const { return CurrentFolder; }
-    // A press on the basket's bar or a new folder sets the stop; every way out of a
-    // listing clears it. The batch print of the basket honours the same flag.
-    void abortListing() { AbortFolderListing = true; }
+    // A press on the basket's bar or a new folder sets the stop, and says so
+    // (listingStopped); every way out of a listing clears it.
+    void abortListing();
     bool listingAborted() const { return AbortFolderListing; }
-    bool& listingAbortFlag() { return AbortFolderListing; }
+    // The hidden file list whose Path is the folder the list shows; the window sets
+    // its Pattern at start-up.
+    FileListBox& folderFiles() { return fileMain; }
     // Lists the folder shown again a moment later, when there is one; with a file
     // just written, only when the file lies in that folder.
     void relistSoon();
@@ -122,10 +129,17 @@ signals:
     // preview; the selected rows added to the basket (maximum: the rows of the list),
     // bar showing the add's progress; no basket row left selected; the capture dialog.
     void showRowRequested(ListView* list, int row);
-    void addToBasketRequested(const std::vector<BasketSource>& rows, int maximum,
-                              ProgressBar* bar);
-    void basketSelectionClearRequested();
+    void addToBasketRequested(const std::vector<BasketSource>& rows, int maximum, ProgressBar* bar,
+                              const QString& folder);
     void captureRequested();
+    // The listing stops (a press on the basket's bar, a new folder); the basket's
+    // print stops with it.
+    void listingStopped();
+    // The listing of that many files starts, has listed so many, has ended: the
+    // basket's bar shows its progress.
+    void listingStarted(int files);
+    void listingProgress(int listed);
+    void listingEnded();
 
 private:
     // Set to stop the listing (a press on the basket's bar, a new folder); cleared on
@@ -133,6 +147,8 @@ private:
     bool AbortFolderListing = false;
     // The folder last chosen in the tree, listed when timerShowFiles fires.
     QString CurrentFolder;
+    // The image files of the folder listed.
+    FileListBox fileMain;
 
     // Controls, named as the rest of the program addresses them.
     QWidget* picFileSystem;
@@ -161,7 +177,6 @@ private:
     PaneWindow& window_;
     FileListFocus& listFocus_;
     PreviewedFile& preview_;
-    PaneQueries& queries_;
     QPushButton* cmdBrowseSettings_;
     QPushButton* cmdBrowseAbout_;
 };

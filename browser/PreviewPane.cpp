@@ -88,6 +88,7 @@ PreviewPane::PreviewPane(QWidget* parent, const PreviewPeers& peers,
     addEditCommands(picToolbarPreview);
     CmdPreviewEdit = makeButton(picToolbarPreview, QStringLiteral("    Edit"),
                                 QStringLiteral("Edit the current image"), ToolButtonSize);
+    setEditCaptions(QStringLiteral("     Edit"), QStringLiteral("Edit/Enhance image"));
     cmdPreviewPrint = makeButton(picToolbarPreview, {},
                                  QStringLiteral("Print the current preview image"), ToolButtonSize);
     cmdPreviewSave =
@@ -129,6 +130,7 @@ void PreviewPane::buildPreview() {
             &PreviewPane::cmdPreviewPrevious_Click);
     connect(cmdPreviewNext, &QPushButton::clicked, this, &PreviewPane::cmdPreviewNext_Click);
     connect(cmdPreviewView, &QPushButton::clicked, this, &PreviewPane::cmdPreviewView_Click);
+    connect(CmdPreviewEdit, &QPushButton::clicked, this, &PreviewPane::editRequested);
     connect(ibMain, &ImageBoxView::MouseDown, this, &PreviewPane::ibMain_MouseDown);
     connect(&ibMain->box(), &ImageBox::loadSettled, this, &PreviewPane::ibMain_LoadSettled);
     connect(ibMain, &ImageBoxView::MouseMove, this, &PreviewPane::ibMain_MouseMove);
@@ -155,6 +157,7 @@ void PreviewPane::connectPreviewSelection() {
                                                  box.DisplayWidth(), box.DisplayHeight()};
     };
     s->pixelColour = [this](int x, int y) { return ibMain->box().PixelColor(x, y); };
+    connect(s, &SelectionController::pickBoxesCleared, this, &PreviewPane::pickBoxesCleared);
     connect(s, &SelectionController::drawFigure, this,
             [this](int left, int top, int right, int bottom, bool grip) {
                 ImageBox& box = ibMain->box();
@@ -177,15 +180,12 @@ void PreviewPane::subShowSelectedFile(ListView* list, int row) {
     if (!list || row < 1 || row > list->Count())
         return;
     const QString path = list->Tag(row);
-    if (path == peers_.focus.PicTiffTag)
+    if (path == peers_.focus.PicTiffTag())
         return;
     ImageBox& box = ibMain->box();
     previewList_ = list;
     previewRow_ = row;
-    skipFailure([&] {
-        box.Clear();
-        emit metadataClearRequested();
-    });
+    skipFailure([&] { box.Clear(); });
     skipFailure([&] { fncReadFile(path, box); });
     skipFailure([&] {
         const QString resolution = list->SubItem(row, 1);
@@ -195,15 +195,12 @@ void PreviewPane::subShowSelectedFile(ListView* list, int row) {
                                  .arg(box.ImageWidth())
                                  .arg(box.ImageHeight())
                                  .arg(box.BitsPerPixel()));
-            if (peers_.focus.PicTiffTag == path)
+            if (peers_.focus.PicTiffTag() == path)
                 subShowPreviewPanels();
         }
     });
     previewList_ = nullptr;
     previewRow_ = 0;
-    QString extension;
-    skipFailure([&] { extension = FileInfo().fFileExtention().toLower(); });
-    emit metadataRequested(box, peers_.focus.PicTiffTag, extension);
 }
 
 // A file that cannot be loaded leaves nothing shown: both path tags are cleared, so
@@ -219,7 +216,7 @@ void PreviewPane::fncReadFile(const QString& path, ImageBox& box) {
         else
             box.setAutoZoom(false);
         const auto nothingShown = [&](const QString& decoderWords) {
-            peers_.focus.PicTiffTag.clear();
+            peers_.focus.setPicTiffTag(QString());
             box.setTag(QString());
             subClearFilePanels();
             subShowUnreadableFile(path, fncLoadFailureReason(path, decoderWords));
@@ -236,7 +233,7 @@ void PreviewPane::fncReadFile(const QString& path, ImageBox& box) {
                     box.LoadFromFileForView(path, PicViewImage->width(), PicViewImage->height());
                 else
                     box.LoadFromFile(path);
-                if (PreviewOptimized || peers_.queries.editViewShown())
+                if (PreviewOptimized || editViewShown_)
                     box.WaitForLoad();
             } catch (const AppError& error) {
                 if (!box.LoadedFlag())
@@ -262,7 +259,7 @@ void PreviewPane::fncReadFile(const QString& path, ImageBox& box) {
         // not the last resize of the window.
         if (&box == &ibMain->box())
             peers_.window.subSetStatusPanelText(fncZoomText(fncShownZoom(box)));
-        peers_.focus.PicTiffTag = path;
+        peers_.focus.setPicTiffTag(path);
         peers_.window.statusBar()
             ->Panel(QStringLiteral("filename"))
             ->setText(FileInfo().fName32bit());
@@ -284,7 +281,8 @@ void PreviewPane::fncReadFile(const QString& path, ImageBox& box) {
 void PreviewPane::ibMain_LoadSettled() {
     ImageBox& box = ibMain->box();
     const QString path = box.SettledFile();
-    if (path.isEmpty() || path != peers_.focus.PicTiffTag || box.Tag() != peers_.focus.PicTiffTag)
+    if (path.isEmpty() || path != peers_.focus.PicTiffTag() ||
+        box.Tag() != peers_.focus.PicTiffTag())
         return;
     if (!box.SettledImage().isNull()) {
         emit originalImageLoaded(box.SettledImage());
@@ -292,7 +290,7 @@ void PreviewPane::ibMain_LoadSettled() {
     }
     // The full decode found the file damaged: it is said as any unreadable file is.
     emit originalImageLoaded(QImage());
-    peers_.focus.PicTiffTag.clear();
+    peers_.focus.setPicTiffTag(QString());
     box.setTag(QString());
     skipFailure([&] {
         subClearFilePanels();
@@ -307,13 +305,13 @@ void PreviewPane::subShowPreviewPanels() {
     ListView* list = previewList_;
     int row = previewRow_;
     if (!list) {
-        list = peers_.focus.FolderList;
+        list = peers_.focus.folderList();
         row = list->SelectedItem();
     }
     if (row < 1 || row > list->Count())
         return;
     const QString pages =
-        list == peers_.focus.BasketList ? QStringLiteral("1") : list->SubItem(row, 3);
+        list == peers_.focus.basketList() ? QStringLiteral("1") : list->SubItem(row, 3);
     peers_.window.statusBar()
         ->Panel(QStringLiteral("pages"))
         ->setText(pages + QStringLiteral(" page(s)"));
@@ -322,13 +320,12 @@ void PreviewPane::subShowPreviewPanels() {
         ->setText(list->SubItem(row, 1) + QStringLiteral("     ") + list->SubItem(row, 2));
 }
 
-// The status says which file could not be shown and why, and nothing of an earlier
-// file stays in the metadata lists.
+// The status says which file could not be shown and why; the shown file was cleared
+// first, so nothing of an earlier file stays in the metadata lists.
 void PreviewPane::subShowUnreadableFile(const QString& path, const QString& reason) {
     peers_.window.statusBar()
         ->Panel(QStringLiteral("filename"))
         ->setText(fncUnreadableFileText(path, reason));
-    emit metadataClearRequested();
 }
 
 QString fncZoomText(double zoom) {
@@ -385,7 +382,7 @@ void PreviewPane::subClearFilePanels() {
 void PreviewPane::subFixedSizeTiff() {
     errorTail(QStringLiteral("FrmMain.subFixedSizeTiff"), [&] {
         CurrentActivity = QStringLiteral("Resizing Image according to preview setting");
-        if (peers_.focus.PicTiffTag.isEmpty())
+        if (peers_.focus.PicTiffTag().isEmpty())
             return;
         ImageBox& box = ibMain->box();
         if (checkedPreviewFit() == 0) {

@@ -1,5 +1,4 @@
 #pragma once
-#include "browser/FileListBox.h"
 #include "browser/PreviewedFile.h"
 #include "platform/imagebox/ImageBox.h"
 
@@ -16,31 +15,16 @@ class QScrollBar;
 
 namespace picbasket {
 
-struct FileListFocus;
+class FileListFocus;
 class ImageBoxView;
 class ListView;
 class PaneWindow;
 class SelectionController;
 
-// What the preview needs answered at once by the others: whether the edit view is
-// shown (a file it takes is then decoded whole before the call returns), the image as
-// loaded (which "Original" and "Optimized" start from) and the save dialog, which
-// gives the file it wrote ("" when none was).
-class PreviewQueries {
-public:
-    virtual bool editViewShown() const = 0;
-    virtual QImage originalImage() const = 0;
-    virtual QString savePreviewDialog(ImageBox& box) = 0;
-
-protected:
-    ~PreviewQueries() = default;
-};
-
 // Everything the preview reaches outside itself besides its signals.
 struct PreviewPeers {
     PaneWindow& window;
     FileListFocus& focus;
-    PreviewQueries& queries;
 };
 
 // The preview pane: the tool bar over the image of the file chosen in the folder list
@@ -59,8 +43,11 @@ public:
                 const std::function<void(QWidget* toolbar)>& addEditCommands);
     ~PreviewPane() override;
 
-    // PreviewedFile: the box the preview shows its file in.
+    // PreviewedFile: the box the preview shows its file in, its selection and flags.
     ImageBox& previewBox() override;
+    SelectionController& previewSelection() override { return *PreviewSelection; }
+    bool previewOptimized() const override { return PreviewOptimized; }
+    bool previewUnchanged() const override { return PreviewUnchanged; }
 
     // The menus, made with owner as their parent (the window), and the connections
     // of the pane's controls, at the window's points of its construction.
@@ -113,6 +100,9 @@ public:
     int layOutPreviewToolbar();
     // A new caption for the fit or the type button, its picture kept.
     void setCaption(QPushButton* button, const QString& caption);
+    // The Edit button's caption and the preview menu's first item, which name the
+    // view they switch to.
+    void setEditCaptions(const QString& button, const QString& menuItem);
 
     // The preview menus: index 0 "Best Fit", 1 "Actual Size"; 0 "Original",
     // 1 "Optimized".
@@ -126,14 +116,15 @@ public:
     const QImage& shownPicture() const { return PicTiff; }
     void setShownPicture(const QImage& picture) { PicTiff = picture; }
     SelectionController* selection() const { return PreviewSelection; }
-    // The folder's hidden file list and the batch's working box.
-    FileListBox& folderFiles() { return fileMain; }
-    ImageBox& batchBox() { return ibTemp; }
     // Set while the preview shows the image as loaded with the task basket run on it.
     bool optimized() const { return PreviewOptimized; }
     void setOptimized(bool optimized) { PreviewOptimized = optimized; }
     bool unchanged() const { return PreviewUnchanged; }
     void setUnchanged(bool unchanged) { PreviewUnchanged = unchanged; }
+    // Set by the window as its splitter tree shows the edit view or the explorer
+    // view: while editing, a file is decoded whole at once and the type is fixed.
+    bool editViewShown() const { return editViewShown_; }
+    void setEditViewShown(bool shown) { editViewShown_ = shown; }
     QWidget* view() const { return picView; }
     QWidget* toolbar() const { return picToolbarPreview; }
     QWidget* imageHolder() const { return PicViewImage; }
@@ -156,11 +147,6 @@ public:
 
 signals:
     // What the preview asks of the others; the window connects each once.
-    // The metadata lists are to be emptied: another file comes, or none is shown.
-    void metadataClearRequested();
-    // The metadata pane is to describe the file the box holds; the extension of the
-    // file that was read says which lists apply.
-    void metadataRequested(ImageBox& box, const QString& file, const QString& extension);
     // The edit view: the image as loaded came in (null while the load still runs),
     // the task basket is to run on the preview (without noStop up to the selected
     // row), the Edit command, a pick on the preview changed the shown task's options,
@@ -169,9 +155,14 @@ signals:
     void taskBasketRunRequested(bool noStop);
     void editRequested();
     void taskOptionsPicked();
+    // The mouse let go on the preview and its pick boxes were cleared.
+    void pickBoxesCleared();
     void previewImageChanged();
-    // "Save Preview As" wrote the file; the folder list lists it when it is there.
-    void fileSaved(const QString& path);
+    // The box is to show the image as loaded again ("Original" and "Optimized" start
+    // from it).
+    void originalImageRequested();
+    // "Save Preview As" > "Image document": the save dialog for the box's image.
+    void saveDialogRequested(ImageBox& box);
     // The greeting and the single-image screensaver generators for the shown file.
     void greetingRequested();
     void screensaverRequested(int generateMode);
@@ -180,6 +171,7 @@ private:
     // Set while the preview shows the image as loaded with the task basket run on it.
     bool PreviewOptimized = false;
     bool PreviewUnchanged = false;
+    bool editViewShown_ = false;
 
     // Controls, named as the rest of the program addresses them.
     QWidget* picView;
@@ -200,10 +192,7 @@ private:
     // The mouse modes, corners, grips and picked points of the preview.
     SelectionController* PreviewSelection = nullptr;
 
-    // Hidden helpers: the folder's file list, the batch's working box and the shown
-    // picture.
-    FileListBox fileMain;
-    ImageBox ibTemp;
+    // The shown picture.
     QImage PicTiff;
 
     // The pop-up menus of the caption, the Save button, the fit and the type buttons.

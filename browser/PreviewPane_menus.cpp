@@ -112,19 +112,15 @@ void PreviewPane::mnuPreview_Click(int index) {
 // one may already carry tasks (after a task-row click) which must not run twice.
 void PreviewPane::mnuPreviewType_Click(int index) {
     const QList<QAction*> items = previewType_->actions();
-    if (index < 0 || index >= items.size() || items[index]->isChecked() ||
-        peers_.queries.editViewShown())
+    if (index < 0 || index >= items.size() || items[index]->isChecked() || editViewShown_)
         return;
     for (int i = 0; i < items.size(); ++i)
         items[i]->setChecked(i == index);
     ImageBox& box = ibMain->box();
     box.WaitForLoad();
     PreviewOptimized = index == 1;
-    if (box.HasImage()) {
-        const QImage original = peers_.queries.originalImage();
-        if (!original.isNull())
-            box.setImage(original);
-    }
+    if (box.HasImage())
+        emit originalImageRequested();
     if (box.HasImage() && PreviewOptimized)
         emit taskBasketRunRequested(false);
     setCaption(cmdPreviewType, QStringLiteral("     ") + items[index]->text());
@@ -186,9 +182,7 @@ void PreviewPane::cmdPreviewPrint_Click() {
 void PreviewPane::subSavePreviewToFile() {
     if (!ibMain || !ibMain->box().HasImage())
         return;
-    const QString saved = peers_.queries.savePreviewDialog(ibMain->box());
-    if (!saved.isEmpty())
-        emit fileSaved(saved);
+    emit saveDialogRequested(ibMain->box());
 }
 
 void PreviewPane::setCaption(QPushButton* button, const QString& caption) {
@@ -203,6 +197,22 @@ void PreviewPane::setCaption(QPushButton* button, const QString& caption) {
         subSetButtonPicture(button, peers_.window.picture(button == cmdPreviewType
                                                               ? QStringLiteral("picPreviewType")
                                                               : QStringLiteral("picPreviewView")));
+}
+
+// A picture button's caption: room for the picture and the text, then the picture
+// installed again so that it pads the new caption. The menu has its first item once
+// the window built the menus.
+void PreviewPane::setEditCaptions(const QString& button, const QString& menuItem) {
+    const bool hadPicture = fncHasButtonPicture(CmdPreviewEdit);
+    if (hadPicture)
+        subRemoveButtonPicture(CmdPreviewEdit);
+    CmdPreviewEdit->setFixedWidth(CmdPreviewEdit->fontMetrics().horizontalAdvance(button) + 50);
+    CmdPreviewEdit->setText(button);
+    if (hadPicture)
+        subSetButtonPicture(CmdPreviewEdit,
+                            peers_.window.picture(QStringLiteral("picPreviewEdit")));
+    if (QAction* first = mnuPreviewParent ? indexedMenuItem(mnuPreviewParent, 0) : nullptr)
+        first->setText(menuItem);
 }
 
 void PreviewPane::subSetImageBoxDefaults() {

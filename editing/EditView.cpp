@@ -4,6 +4,7 @@
 #include "editing/EditView.h"
 
 #include "browser/IndexedMenu.h"
+#include "browser/PreviewedFile.h"
 #include "browser/SelectionController.h"
 #include "controls/buttons/MainWindowPictures.h"
 #include "controls/buttons/modButtonPicture.h"
@@ -64,8 +65,13 @@ constexpr int BasketButtonSize = 24;
 
 } // namespace
 
-EditView::EditView(PaneWindow& window, EditViewHost& host, QWidget* dialogParent)
-    : window_(window), host_(host), dialogParent_(dialogParent) {}
+EditView::EditView(PaneWindow& window, QWidget* dialogParent)
+    : window_(window), dialogParent_(dialogParent) {}
+
+void EditView::attachLayout(const Splitter& splMain, const Splitter& splView) {
+    splMain_ = &splMain;
+    splView_ = &splView;
+}
 
 EditView::~EditView() = default;
 
@@ -210,9 +216,6 @@ void EditView::buildEditView() {
 
     connect(eb, &isExplorerBar::ItemClick, this,
             [this](const QString& group, const QString& item) { eb_ItemClick(group, item); });
-    connect(host_.previewEditButton(), &QPushButton::clicked, this,
-            [this] { CmdPreviewEdit_Click(); });
-    setPictureCaption(host_.previewEditButton(), QStringLiteral("     Edit"));
     connectTaskBasketCommands();
     fitDialogToPanel();
 }
@@ -246,18 +249,6 @@ void EditView::fitDialogToPanel() {
     }
     picDialog->resize(std::max(picDialog->width(), x + DialogMargin),
                       top + DialogButtonHeight + DialogMargin);
-}
-
-// A picture button's caption: room for the picture and the text, then the picture
-// installed again so that it pads the new caption.
-void EditView::setPictureCaption(QPushButton* button, const QString& caption) {
-    const bool hadPicture = fncHasButtonPicture(button);
-    if (hadPicture)
-        subRemoveButtonPicture(button);
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(caption) + 50);
-    button->setText(caption);
-    if (hadPicture)
-        subSetButtonPicture(button, fncMainWindowPicture(QStringLiteral("picPreviewEdit")));
 }
 
 void EditView::subSetupExplorerBar() {
@@ -338,23 +329,28 @@ void EditView::subShowTaskOptions() {
     });
 }
 
+void EditView::subShowOriginalImage() {
+    if (!OriginalImageData.isNull())
+        preview().previewBox().setImage(OriginalImageData);
+}
+
 bool EditView::fncIsEditView() const {
-    return host_.editLayoutShown();
+    return picbasket::fncIsEditView(*splMain_, *splView_);
 }
 
 void EditView::subProcessTaskBasket(bool noStop) {
     const ListViewTaskSelection explorerList(*lvEdit);
     const ListViewTaskSelection editList(*lvEditPreview);
-    subProcessPages(&explorerList, lvEditBatch, host_.previewView()->box(), &editList, noStop);
+    subProcessPages(&explorerList, lvEditBatch, preview().previewBox(), &editList, noStop);
 }
 
 void EditView::CmdPreviewEdit_Click() {
     errorTail(QStringLiteral("FrmMain.CmdPreviewEdit_Click"), [&] {
-        ImageBox& box = host_.previewView()->box();
+        ImageBox& box = preview().previewBox();
         if (!box.HasImage())
             return;
         emit previewSelectionClearRequested();
-        host_.previewSelection()->PreviewMouseMode = SelectionController::Idle;
+        preview().previewSelection().PreviewMouseMode = SelectionController::Idle;
         box.ClearSelection();
         const bool leaving = fncIsEditView();
         if (leaving)
@@ -370,38 +366,34 @@ void EditView::CmdPreviewEdit_Click() {
 void EditView::subLeaveEditView() {
     emit explorerLayoutRequested();
     ActiveTaskList = 0;
-    setPictureCaption(host_.previewEditButton(), QStringLiteral("     Edit"));
-    if (QAction* first = indexedMenuItem(host_.previewMenu(), 0))
-        first->setText(QStringLiteral("Edit/Enhance image"));
+    emit viewCaptionChanged(QStringLiteral("     Edit"), QStringLiteral("Edit/Enhance image"));
     cmdReset_Click();
     subEndPickModes();
     ImageModified = false;
     ConfirmedImageData = QImage();
     emit previewTypeEnableRequested(true);
-    host_.previewView()->box().WaitForLoad();
-    if (!host_.previewOptimized() && !OriginalImageData.isNull())
-        host_.previewView()->box().setImage(OriginalImageData);
+    preview().previewBox().WaitForLoad();
+    if (!preview().previewOptimized() && !OriginalImageData.isNull())
+        preview().previewBox().setImage(OriginalImageData);
 }
 
 void EditView::subEnterEditView() {
     // What the preview shows was run up to the explorer view's selected task row.
     const ListViewTaskSelection shown(*lvEdit);
     const bool wholeBasketShown =
-        host_.previewOptimized() && fncReplayCoversWholeBasket(shown, lvEditBatch.rowCount());
+        preview().previewOptimized() && fncReplayCoversWholeBasket(shown, lvEditBatch.rowCount());
     emit editLayoutRequested();
-    if (QAction* first = indexedMenuItem(host_.previewMenu(), 0))
-        first->setText(QStringLiteral("Back to Explorer view"));
     ActiveTaskList = 1;
     emit previewTypeEnableRequested(false);
     subStartEditingImage(wholeBasketShown);
-    setPictureCaption(host_.previewEditButton(), QStringLiteral("     Finish"));
+    emit viewCaptionChanged(QStringLiteral("     Finish"), QStringLiteral("Back to Explorer view"));
 }
 
 // The edit view's start on the shown image, on entry and whenever another image is
 // shown while editing: the image's size, no task chosen, the preview made the whole
 // task basket applied to the image as loaded, and that taken as the confirmed state.
 void EditView::subStartEditingImage(bool wholeBasketShown) {
-    ImageBox& box = host_.previewView()->box();
+    ImageBox& box = preview().previewBox();
     box.WaitForLoad();
     EditOriginalWidth = box.ImageWidth();
     EditOriginalHeight = box.ImageHeight();
@@ -422,18 +414,18 @@ void EditView::subStartEditingImage(bool wholeBasketShown) {
 // edit view's selected row.
 void EditView::subEditViewImageChanged() {
     errorTail(QStringLiteral("FrmMain.subEditViewImageChanged"), [&] {
-        if (!fncIsEditView() || !host_.previewView()->box().HasImage())
+        if (!fncIsEditView() || !preview().previewBox().HasImage())
             return;
         const ListViewTaskSelection shown(*lvEditPreview);
-        subStartEditingImage(host_.previewOptimized() &&
+        subStartEditingImage(preview().previewOptimized() &&
                              fncReplayCoversWholeBasket(shown, lvEditBatch.rowCount()));
     });
 }
 
 // The Resize panel's size boxes take the image's size on entry.
 void EditView::subFillEditSizeBoxes() {
-    txtResizeWidth->setText(QString::number(host_.previewView()->box().ImageWidth()));
-    txtResizeHeight->setText(QString::number(host_.previewView()->box().ImageHeight()));
+    txtResizeWidth->setText(QString::number(preview().previewBox().ImageWidth()));
+    txtResizeHeight->setText(QString::number(preview().previewBox().ImageHeight()));
 }
 
 void EditView::subMarkOptionsChanged() {

@@ -25,15 +25,16 @@ namespace picbasket {
 
 class ColorButton;
 class FramePanel;
-class ImageBoxView;
 class ImageList;
 class isExplorerBar;
 class KeyedImageList;
 class ListView;
 class MaskPanel;
+class PreviewedFile;
 class RedEyePanel;
 class SelectionController;
 class ShadowPanel;
+class Splitter;
 class TaskBasketReplay;
 class TextPanel;
 class TonePanel;
@@ -42,33 +43,6 @@ struct TaskBuild;
 struct typFrameTask;
 struct typTextTask;
 struct typWatermarkTask;
-
-// What the edit view needs answered at once by the preview and the window's splitter
-// tree; everything it asks that needs no answer it emits as a signal of EditView.
-class EditViewHost {
-public:
-    // The preview's box, which every task runs on and is measured from, and its
-    // selection, whose modes and picked points the panels read and set.
-    virtual ImageBoxView* previewView() = 0;
-    virtual SelectionController* previewSelection() = 0;
-    // The preview shows the image with the task basket applied: decides whether the
-    // shown image is taken as the basket run on entry and what leaving puts back.
-    virtual bool previewOptimized() const = 0;
-    // The preview shows the last confirmed state (nothing previewed since): decides
-    // whether Reset and Preview must put the confirmed image back first.
-    virtual bool previewUnchanged() const = 0;
-    // The preview tool bar's Edit button and its menu: the edit view connects the
-    // button's click, and its caption and the menu's first item name the view the
-    // button switches to.
-    virtual QPushButton* previewEditButton() = 0;
-    virtual QMenu* previewMenu() = 0;
-    // The splitter tree shows the edit view: read at once by every step that differs
-    // between the two views.
-    virtual bool editLayoutShown() const = 0;
-
-protected:
-    ~EditViewHost() = default;
-};
 
 // The edit view of the main window: the task chooser in the explorer bar with the
 // option panels and their Preview and Confirm, the task basket in its two lists (the
@@ -80,8 +54,14 @@ class EditView : public QObject {
 
 public:
     // Dialogs the edit view opens (the colour dialog) sit on dialogParent.
-    EditView(PaneWindow& window, EditViewHost& host, QWidget* dialogParent);
+    EditView(PaneWindow& window, QWidget* dialogParent);
     ~EditView() override;
+
+    // The preview the tasks run on (its box, selection and flags) and the splitter
+    // tree whose arrangement says which view is shown, given as the window builds
+    // them and before the edit view's first command.
+    void attachPreview(PreviewedFile& preview) { preview_ = &preview; }
+    void attachLayout(const Splitter& splMain, const Splitter& splView);
 
     // The controls are built in steps, at the places of the window's build where they
     // join their hosts, so that their order among the hosts' children stays: the
@@ -107,7 +87,20 @@ public:
     void subProcessTaskBasket(bool noStop);
     // Another image came into the preview; in the edit view editing starts again on it.
     void subEditViewImageChanged();
+    // Puts the image as loaded back into the preview's box, when there is one.
+    void subShowOriginalImage();
     bool fncIsEditView() const;
+    // What the preview's selection reports, joined by the window: the pick boxes were
+    // cleared (the mouse let go on the preview), so the red-eye marking ends as the
+    // colour pick does; the texts of the region's corners and of the picked location;
+    // a colour picked for the crop's background; the crop by mouse or the location
+    // pick done.
+    void subPickBoxesCleared();
+    enum class SelectionText { RegionStart, RegionEnd, Location };
+    void showSelectionText(SelectionText which, const QString& text);
+    void subSelectionColourPicked(uint32_t colour);
+    enum class SelectionPick { CropByMouse, Location };
+    void subSelectionPickFinished(SelectionPick pick);
     // The option panel with the object name, nullptr for another name.
     QWidget* taskPanel(const QString& name) const;
     // Preview: applies the chosen task with the panel's options to the preview and
@@ -254,6 +247,10 @@ signals:
     void explorerLayoutRequested();
     // Put the folder tree back at the place it had when the edit view came.
     void folderTreeRestoreRequested();
+    // The preview's Edit button and its menu's first item name the view they switch
+    // to: "Edit" and "Edit/Enhance image" in the explorer view, "Finish" and "Back to
+    // Explorer view" in the edit view.
+    void viewCaptionChanged(const QString& button, const QString& menuItem);
 
 private:
     // Controls and state, named as the rest of the program addresses them.
@@ -369,7 +366,6 @@ private:
 private:
     void buildTaskPanels();
     void fitDialogToPanel();
-    void setPictureCaption(QPushButton* button, const QString& caption);
     void subEnterEditView();
     void subLeaveEditView();
     void subStartEditingImage(bool wholeBasketShown);
@@ -387,7 +383,6 @@ private:
     TaskBuild fncMouseCropBuild() const;
     void subApplyTask(typTask& task);
     void buildEffectPanels();
-    void connectEffectPanels();
     void subLoadEffectOptions();
     void subSaveEffectOptions();
     TaskBuild fncBuildEffectTask() const;
@@ -402,7 +397,12 @@ private:
     void subEndMouseCrop();
 
     PaneWindow& window_;
-    EditViewHost& host_;
+    // The preview's box, selection and flags, and the window's splitter tree, which
+    // says which view is shown; both are given as the window builds them.
+    PreviewedFile* preview_ = nullptr;
+    const Splitter* splMain_ = nullptr;
+    const Splitter* splView_ = nullptr;
+    PreviewedFile& preview() const { return *preview_; }
     QWidget* dialogParent_;
     // The preview pane, host of the explorer bar, the option panels' dialog and the
     // edit view's task basket.
@@ -410,7 +410,6 @@ private:
 };
 
 // Makes the window's edit view; a test may hand the window one of its own.
-using EditViewFactory =
-    std::function<std::unique_ptr<EditView>(PaneWindow&, EditViewHost&, QWidget*)>;
+using EditViewFactory = std::function<std::unique_ptr<EditView>(PaneWindow&, QWidget*)>;
 
 } // namespace picbasket

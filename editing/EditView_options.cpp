@@ -2,6 +2,7 @@
 // setup record or from a task row, and the shown panel kept as the task's defaults.
 #include "editing/EditView.h"
 
+#include "browser/PreviewedFile.h"
 #include "browser/SelectionController.h"
 #include "controls/explorerbar/isExplorerBar.h"
 #include "controls/splitter/Splitter.h"
@@ -42,7 +43,7 @@ namespace picbasket {
 // own change handler, which marks the options changed whenever the value changes.
 void EditView::subLoadTaskOptions() {
     const typTaskDefaults& d = Setup.TaskDefaults;
-    const ImageBox& box = host_.previewView()->box();
+    const ImageBox& box = preview().previewBox();
     switch (TaskType(CurrentTask.TaskID)) {
     case TaskType::None:
         subEnableApplyButtons(false);

@@ -3,6 +3,7 @@
 // and the picks their options make on the preview.
 #include "editing/EditView.h"
 
+#include "browser/PreviewedFile.h"
 #include "browser/SelectionController.h"
 #include "controls/buttons/modButtonPicture.h"
 #include "controls/common/modGenericFunctions.h"
@@ -142,40 +143,27 @@ void EditView::buildSharedOptionControls() {
     picLocation->hide();
 }
 
-// The preview's selection drives the toggles, labels and swatch of the option panels.
+// The option panels' toggles set the preview selection's modes; the selection tells
+// which task is shown. What the selection reports back reaches the panels through the
+// window (showSelectionText, subSelectionColourPicked, subSelectionPickFinished).
 void EditView::connectEditSelection() {
-    SelectionController* s = host_.previewSelection();
-    s->currentTask = [] { return int(CurrentTask.TaskID); };
-    connect(s, &SelectionController::applyButtonsEnabled, this,
-            [this](bool enabled) { subEnableApplyButtons(enabled); });
-    connect(s, &SelectionController::regionStartText, lblSelectRegionStart, &QLabel::setText);
-    connect(s, &SelectionController::regionEndText, lblSelectRegionEnd, &QLabel::setText);
-    connect(s, &SelectionController::locationText, lblSelectLocation, &QLabel::setText);
-    connect(s, &SelectionController::colourPicked, this,
-            [this](uint32_t colour) { picCropBackColor->setBackColor(colour); });
-    connect(s, &SelectionController::cropByMouseFinished, this,
-            [this] { chkCropMouse->setChecked(false); });
-    connect(s, &SelectionController::locationPickFinished, this,
-            [this] { chkSelectLocation->setChecked(false); });
-    connect(s, &SelectionController::pickBoxesCleared, this,
-            [this] { chkCropBackColor->setChecked(false); });
+    preview().previewSelection().currentTask = [] { return int(CurrentTask.TaskID); };
     connect(chkCropBackColor, &QPushButton::toggled, this, [this](bool on) {
         if (on)
-            host_.previewSelection()->PreviewMouseMode = SelectionController::Idle;
-        host_.previewSelection()->PreviewToolMode =
+            preview().previewSelection().PreviewMouseMode = SelectionController::Idle;
+        preview().previewSelection().PreviewToolMode =
             on ? SelectionController::ColourPickTool : SelectionController::NoTool;
     });
     connect(chkSelectLocation, &QPushButton::toggled, this,
-            [this](bool on) { host_.previewSelection()->LocationPickMode = on; });
+            [this](bool on) { preview().previewSelection().LocationPickMode = on; });
     connect(chkCropMouse, &QPushButton::toggled, this, [this](bool on) { chkCropMouse_Click(on); });
-    connectEffectPanels();
 }
 
 // Crop by mouse: on a fitted preview the image box draws its own selection; at actual
 // size the preview's rectangle with grips is drawn.
 void EditView::chkCropMouse_Click(bool ticked) {
     errorTail(QStringLiteral("FrmMain.chkCropMouse_Click"), [&] {
-        SelectionController* s = host_.previewSelection();
+        SelectionController* s = &preview().previewSelection();
         if (!ticked) {
             s->CropByMouseActive = false;
             TaskOptionsChanged = false;
@@ -183,7 +171,7 @@ void EditView::chkCropMouse_Click(bool ticked) {
         }
         subResetPreviewView(true);
         s->CropByMouseActive = true;
-        ImageBox& box = host_.previewView()->box();
+        ImageBox& box = preview().previewBox();
         box.ClearSelection();
         emit previewSelectionClearRequested();
         if (fncPreviewIsScaled()) {
@@ -199,7 +187,7 @@ void EditView::chkCropMouse_Click(bool ticked) {
 }
 
 bool EditView::fncPreviewIsScaled() const {
-    const ImageBox& box = host_.previewView()->box();
+    const ImageBox& box = preview().previewBox();
     return box.AutoZoom() &&
            (box.DisplayWidth() != box.ImageWidth() || box.DisplayHeight() != box.ImageHeight());
 }
@@ -207,14 +195,14 @@ bool EditView::fncPreviewIsScaled() const {
 // The pick modes end with the task they served: no colour pick, crop drag or
 // position pick outlives a task's options or the edit view.
 void EditView::subEndPickModes() {
-    SelectionController* s = host_.previewSelection();
+    SelectionController* s = &preview().previewSelection();
     chkSelectLocation->setChecked(false);
     chkCropMouse->setChecked(false);
     chkCropBackColor->setChecked(false);
     redEyeOptions->regionToggle()->setChecked(false);
     s->LocationPickMode = false;
     s->CropByMouseActive = false;
-    host_.previewView()->box().ClearSelection();
+    preview().previewBox().ClearSelection();
     emit previewSelectionClearRequested();
     s->PreviewToolMode = SelectionController::NoTool;
 }
@@ -443,7 +431,7 @@ void EditView::buildCropPanel() {
 
     connect(txtCropTop, &QLineEdit::editingFinished, this, [this] {
         subClampTextValue(txtCropTop, 0,
-                          int16_t(std::min(32767, host_.previewView()->box().ImageHeight())));
+                          int16_t(std::min(32767, preview().previewBox().ImageHeight())));
     });
     for (int i = 0; i < 2; ++i)
         connect(optCropSelect[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -461,8 +449,8 @@ void EditView::optCropSelect_Click(int index) {
         frameCropMouse->show();
     } else {
         frameCropFixed->show();
-        txtCropRight->setText(QString::number(host_.previewView()->box().ImageWidth()));
-        txtCropBot->setText(QString::number(host_.previewView()->box().ImageHeight()));
+        txtCropRight->setText(QString::number(preview().previewBox().ImageWidth()));
+        txtCropBot->setText(QString::number(preview().previewBox().ImageHeight()));
     }
     subMarkOptionsChanged();
     fitDialogToPanel();
@@ -510,7 +498,7 @@ void EditView::buildCanvasPanel() {
 void EditView::subClampOptionBoxes() {
     subClampTextValue(txtDegrees, -180, 360);
     subClampTextValue(txtCropTop, 0,
-                      int16_t(std::min(32767, host_.previewView()->box().ImageHeight())));
+                      int16_t(std::min(32767, preview().previewBox().ImageHeight())));
     for (QLineEdit* box : txtCanvasCustom)
         subClampTextValue(box, 0, 800);
     subClampEffectBoxes();
@@ -594,9 +582,22 @@ void EditView::buildEffectPanels() {
 
 // The release of the mouse on the preview ends the red-eye marking as it ends the
 // colour pick.
-void EditView::connectEffectPanels() {
-    connect(host_.previewSelection(), &SelectionController::pickBoxesCleared, this,
-            [this] { redEyeOptions->regionToggle()->setChecked(false); });
+void EditView::showSelectionText(SelectionText which, const QString& text) {
+    QLabel* const labels[] = {lblSelectRegionStart, lblSelectRegionEnd, lblSelectLocation};
+    labels[int(which)]->setText(text);
+}
+
+void EditView::subSelectionColourPicked(uint32_t colour) {
+    picCropBackColor->setBackColor(colour);
+}
+
+void EditView::subSelectionPickFinished(SelectionPick pick) {
+    (pick == SelectionPick::CropByMouse ? chkCropMouse : chkSelectLocation)->setChecked(false);
+}
+
+void EditView::subPickBoxesCleared() {
+    redEyeOptions->regionToggle()->setChecked(false);
+    chkCropBackColor->setChecked(false);
 }
 
 void EditView::subPickButtonColour(ColorButton* button) {
@@ -620,13 +621,13 @@ void EditView::subClampEffectBoxes() {
 void EditView::chkRedEye_Click(bool ticked) {
     errorTail(QStringLiteral("FrmMain.chkRedEye_Click"), [&] {
         emit previewSelectionClearRequested();
-        host_.previewSelection()->PreviewToolMode = SelectionController::NoTool;
+        preview().previewSelection().PreviewToolMode = SelectionController::NoTool;
         if (!ticked)
             return;
         subResetPreviewView(true);
-        ImageBox& box = host_.previewView()->box();
+        ImageBox& box = preview().previewBox();
         box.ClearSelection();
-        host_.previewSelection()->PreviewMouseMode = SelectionController::Idle;
+        preview().previewSelection().PreviewMouseMode = SelectionController::Idle;
         box.BeginRedEyeSelection();
         subEnableApplyButtons(true);
     });

@@ -2,6 +2,7 @@
 // preview, and the preview put back to the last confirmed state.
 #include "editing/EditView.h"
 
+#include "browser/PreviewedFile.h"
 #include "browser/SelectionController.h"
 #include "controls/explorerbar/isExplorerBar.h"
 #include "controls/splitter/Splitter.h"
@@ -41,10 +42,10 @@ namespace picbasket {
 // the task's stored options are loaded again.
 void EditView::subResetPreviewView(bool keepOptions) {
     errorTail(QStringLiteral("FrmMain.subResetPreviewView"), [&] {
-        if (host_.previewUnchanged() && !PreviewIntermediate)
+        if (preview().previewUnchanged() && !PreviewIntermediate)
             return;
         if (!ConfirmedImageData.isNull()) {
-            host_.previewView()->box().setImage(ConfirmedImageData);
+            preview().previewBox().setImage(ConfirmedImageData);
             PreviewIntermediate = false;
         }
         if (!keepOptions)
@@ -56,7 +57,7 @@ void EditView::subResetPreviewView(bool keepOptions) {
 // The panel's options as the task they describe; the tasks of other panels carry no
 // options here.
 TaskBuild EditView::fncBuildTask() const {
-    const ImageBox& box = host_.previewView()->box();
+    const ImageBox& box = preview().previewBox();
     switch (TaskType(CurrentTask.TaskID)) {
     case TaskType::Flip:
         return fncFlipTask({optFlip[1]->isChecked()});
@@ -89,7 +90,7 @@ TaskBuild EditView::fncBuildTask() const {
 // Runs the task on the preview as the task engine runs its row, and reads back what
 // the slots take from the box.
 void EditView::subApplyTask(typTask& task) {
-    ImageBox& box = host_.previewView()->box();
+    ImageBox& box = preview().previewBox();
     if (task.TaskID == int32_t(TaskType::None))
         return;
     if (task.TaskID == int32_t(TaskType::RedEye)) {
@@ -109,8 +110,8 @@ void EditView::subApplyTask(typTask& task) {
 
 // The crop dragged on the preview; the rectangle comes from the preview's selection.
 TaskBuild EditView::fncMouseCropBuild() const {
-    const SelectionController* s = host_.previewSelection();
-    const ImageBox& box = host_.previewView()->box();
+    const SelectionController* s = &preview().previewSelection();
+    const ImageBox& box = preview().previewBox();
     MouseCropOptions options;
     options.fitted = fncPreviewIsScaled();
     if (options.fitted) {
@@ -131,16 +132,16 @@ TaskBuild EditView::fncMouseCropBuild() const {
 
 // After a crop by mouse the rectangle is gone with the pixels it marked.
 void EditView::subEndMouseCrop() {
-    host_.previewView()->box().ClearSelection();
+    preview().previewBox().ClearSelection();
     emit previewSelectionClearRequested();
-    host_.previewSelection()->PreviewMouseMode = SelectionController::Idle;
-    host_.previewSelection()->PreviewToolMode = SelectionController::NoTool;
+    preview().previewSelection().PreviewMouseMode = SelectionController::Idle;
+    preview().previewSelection().PreviewToolMode = SelectionController::NoTool;
 }
 
 bool EditView::cmdApply_Click() {
     bool applied = false;
     errorTail(QStringLiteral("FrmMain.cmdApply_Click"), [&] {
-        ImageBox& box = host_.previewView()->box();
+        ImageBox& box = preview().previewBox();
         if (!TaskOptionsChanged || !box.HasImage())
             return;
         subClampOptionBoxes();
@@ -151,7 +152,8 @@ bool EditView::cmdApply_Click() {
         }
         const QImage before = box.image();
         try {
-            if ((!host_.previewUnchanged() || PreviewIntermediate) && !ConfirmedImageData.isNull())
+            if ((!preview().previewUnchanged() || PreviewIntermediate) &&
+                !ConfirmedImageData.isNull())
                 box.setImage(ConfirmedImageData);
             subApplyTask(build.task);
             if (build.task.TaskID == int32_t(TaskType::Crop) &&
@@ -177,7 +179,7 @@ bool EditView::cmdApply_Click() {
 
 // The panel's options as the task they describe.
 TaskBuild EditView::fncBuildEffectTask() const {
-    const ImageBox& box = host_.previewView()->box();
+    const ImageBox& box = preview().previewBox();
     auto tone = [](const TonePanel* panel) {
         return ToneOptions{panel->value(), panel->channel(0)->isChecked(),
                            panel->channel(1)->isChecked(), panel->channel(2)->isChecked()};
@@ -197,15 +199,15 @@ TaskBuild EditView::fncBuildEffectTask() const {
         WatermarkOptions o = watermarkOptions->options();
         o.currentStyle = box.MergeStyle();
         o.file = Setup.TaskDefaults.Watermark.ImageFile;
-        o.pointX = host_.previewSelection()->WatermarkPointX;
-        o.pointY = host_.previewSelection()->WatermarkPointY;
+        o.pointX = preview().previewSelection().WatermarkPointX;
+        o.pointY = preview().previewSelection().WatermarkPointY;
         o.autoZoom = box.AutoZoom();
         return fncWatermarkTask(o, scale);
     }
     case TaskType::Text: {
         TextOptions o = textOptions->options();
-        o.pointX = host_.previewSelection()->TextPointX;
-        o.pointY = host_.previewSelection()->TextPointY;
+        o.pointX = preview().previewSelection().TextPointX;
+        o.pointY = preview().previewSelection().TextPointY;
         o.autoZoom = box.AutoZoom();
         return fncTextTask(o, scale);
     }
@@ -239,14 +241,14 @@ TaskBuild EditView::fncBuildEffectTask() const {
 // engine would skip its stamp without a word. Either way nothing is stamped, and the
 // preview completes with the slots filled.
 void EditView::subApplyWatermark(const typTask& task) {
-    host_.previewSelection()->LocationPickMode = false;
+    preview().previewSelection().LocationPickMode = false;
     chkSelectLocation->setChecked(false);
     WatermarkFile = Setup.TaskDefaults.Watermark.ImageFile;
     const WatermarkFileProblem problem = fncWatermarkFileProblem(task.Param[4]);
     typTask run = task;
     if (problem != WatermarkFileProblem::None)
         run.Param[4].clear();
-    subRunTask(run, host_.previewView()->box());
+    subRunTask(run, preview().previewBox());
     if (problem == WatermarkFileProblem::Undecodable)
         subGlobalErrorHandler(
             QStringLiteral("The watermark image/logo cannot be read: %1").arg(task.Param[4]),
@@ -258,7 +260,7 @@ void EditView::subApplyWatermark(const typTask& task) {
 // Red-eye correction works only inside the marked eye region, and leaves the box's
 // filters on the whole image again.
 void EditView::subRemoveRedEye() {
-    ImageBox& box = host_.previewView()->box();
+    ImageBox& box = preview().previewBox();
     box.setSelectionOnly(true);
     struct WholeImageAgain {
         ImageBox& box;

@@ -3,6 +3,7 @@
 // the basket.
 #include "editing/EditView.h"
 
+#include "browser/PreviewedFile.h"
 #include "browser/SelectionController.h"
 #include "controls/buttons/modButtonPicture.h"
 #include "controls/dialogs/modCommonDialog.h"
@@ -44,7 +45,7 @@ void EditView::cmdOK_Click() {
             CmdPreviewEdit_Click();
             return;
         }
-        ImageBox& box = host_.previewView()->box();
+        ImageBox& box = preview().previewBox();
         if (TaskOptionsChanged) {
             if (!cmdApply_Click())
                 return;
@@ -119,14 +120,14 @@ void EditView::subClearTaskBasket() {
     if (lvEdit->Count() == 0)
         return;
     TaskBasketRows(*lvEdit, *lvEditPreview, lvEditBatch).clear();
-    ImageBox& box = host_.previewView()->box();
+    ImageBox& box = preview().previewBox();
     box.WaitForLoad();
     if (box.HasImage() && !OriginalImageData.isNull()) {
         box.setImage(OriginalImageData);
         ConfirmedImageData = OriginalImageData;
         window_.subResize();
     }
-    if (!host_.previewUnchanged() && CurrentTask.TaskID != int32_t(TaskType::None))
+    if (!preview().previewUnchanged() && CurrentTask.TaskID != int32_t(TaskType::None))
         subMarkOptionsChanged();
     emit previewUnchangedRequested(true);
     PreviewIntermediate = false;
@@ -182,12 +183,12 @@ void EditView::subRemoveSelectedTask() {
 void EditView::subReplayWholeTaskBasket() {
     subClearTaskSelection(*lvEdit);
     subClearTaskSelection(*lvEditPreview);
-    ImageBox& box = host_.previewView()->box();
+    ImageBox& box = preview().previewBox();
     box.WaitForLoad();
     if (!box.HasImage() || !taskReplay->replay(box, OriginalImageData, true))
         return;
     ConfirmedImageData = box.Picture();
-    if (!host_.previewUnchanged() && CurrentTask.TaskID != int32_t(TaskType::None))
+    if (!preview().previewUnchanged() && CurrentTask.TaskID != int32_t(TaskType::None))
         subMarkOptionsChanged();
     emit previewUnchangedRequested(true);
     PreviewIntermediate = false;
@@ -224,7 +225,7 @@ void EditView::lvEditPreview_ItemClick(int) {
 // The basket up to the selected row of the active list; the confirmed copy stays.
 void EditView::subTaskRowClick(ListView* list) {
     errorTail(QStringLiteral("FrmMain.subTaskRowClick"), [&] {
-        ImageBox& box = host_.previewView()->box();
+        ImageBox& box = preview().previewBox();
         box.WaitForLoad();
         if (list->Count() == 0 || !box.HasImage() || taskReplay->isRunning())
             return;

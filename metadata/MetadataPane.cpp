@@ -26,6 +26,7 @@
 #include "platform/imagebox/ImageBox.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -157,7 +158,18 @@ MetadataPane::~MetadataPane() {
 }
 
 QString MetadataPane::previewPath() const {
-    return focus_.PicTiffTag;
+    return focus_.PicTiffTag();
+}
+
+void MetadataPane::subShownFileChanged(const QString& file) {
+    skipFailure([&] { clearLists(); });
+    if (file.isEmpty()) {
+        window_.statusBar()
+            ->Panel(QStringLiteral("metadata"))
+            ->setText(QStringLiteral("No metadata"));
+        return;
+    }
+    showFileMetadata(preview_.previewBox(), file, QFileInfo(file).suffix().toLower());
 }
 
 void MetadataPane::clearLists() {
@@ -404,7 +416,7 @@ void writeIptcChange(MetadataPane& pane, PreviewedFile& preview, const FileListF
     } catch (...) {
         box.RestoreMetadata(before);
         pane.iptcList()->Clear();
-        pane.ReadFileIPTCInfo(box, pane.iptcList(), focus.PicTiffTag);
+        pane.ReadFileIPTCInfo(box, pane.iptcList(), focus.PicTiffTag());
         throw;
     }
 }

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace picbasket {
 
-struct FileListFocus;
+class FileListFocus;
 class ImageBox;
 class ImageList;
 class PaneWindow;
@@ -55,11 +55,15 @@ public:
     void subOpenIPTCFile();
     void subSaveIPTCFile();
 
-    // What the preview asks when it shows a file: the lists emptied; the lists that
-    // apply to the file's extension filled from the box, their tab chosen, and the
-    // status bar's metadata panel set. Both steps go on when one of their parts fails.
+    // The lists emptied; the lists that apply to the file's extension filled from the
+    // box, their tab chosen, and the status bar's metadata panel set. Both steps go
+    // on when one of their parts fails.
     void clearLists();
     void showFileMetadata(ImageBox& box, const QString& file, const QString& extension);
+    // The preview took another file (FileListFocus::shownFileChanged): the lists
+    // describe it from the preview's box; with no file shown they are empty and the
+    // panel says "No metadata".
+    void subShownFileChanged(const QString& file);
 
     // What the pane gives the others: its two lists and their tab strip.
     ListView* exifList() const { return lvExif; }

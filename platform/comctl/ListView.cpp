@@ -688,6 +688,8 @@ void ListView::setView(ViewMode mode) {
     model_->iconMode = mode == lvwIcon;
     icon_->setViewMode(mode == lvwIcon ? QListView::IconMode : QListView::ListMode);
     stack_->setCurrentWidget(shownView());
+    // The list's keyboard is its shown view's: a focus given to the list goes there.
+    setFocusProxy(shownView());
     // The pictures depend on the view; let both views fetch them again.
     if (Count() > 0)
         emit model_->dataChanged(model_->index(0, 0), model_->index(Count() - 1, 0),

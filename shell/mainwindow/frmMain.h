@@ -47,7 +47,7 @@ public:
     BasketPane& basketPane() const { return *basket_; }
     PreviewPane& previewPane() const { return *preview_; }
     EditView& editView() const { return *edit_; }
-    // The faces the panes and the dialogs reach each other through.
+    // The faces the modal dialogs reach the window through.
     PaneWiring& wiring() const { return *wiring_; }
     // Which file list the preview follows, shared by the lists and the preview.
     FileListFocus& fileListFocus() { return listFocus_; }
@@ -116,6 +116,8 @@ public:
     // generateMode 0 the previewed image, 1 the basket's images.
     void subShowScreensaverDemo(int generateMode);
     void subShowGreetingDemo();
+    // The preview's save dialog (frmMain_exportwiring.cpp).
+    void subSavePreviewDialog(ImageBox& box);
 
     void subPopupMenu(QMenu* menu, const QPoint& globalPosition) override;
     QImage picture(const QString& pictureBox) const override;
@@ -134,6 +136,7 @@ private:
     // The one block that joins the panes: each pane's requests go to the pane or the
     // window member that serves them.
     void connectPanes();
+    void connectPreviewSelection();
     // The window's side of the edit view's requests (frmMain_editwiring.cpp): the
     // splitter tree changed to the edit view, keeping the folder tree's place, and
     // back, and the folder tree put back at that place.

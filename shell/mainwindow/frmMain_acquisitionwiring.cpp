@@ -27,12 +27,16 @@ PaneWindow& PaneWiring::acquisitionPaneWindow() {
     return w_;
 }
 
+ImageBoxView* PaneWiring::previewView() {
+    return w_.preview_->box();
+}
+
 void PaneWiring::setAcquiredPicture(const QImage& picture) {
     w_.preview_->setShownPicture(picture);
 }
 
 void PaneWiring::setAcquiredFile(const QString& path) {
-    w_.listFocus_.PicTiffTag = path;
+    w_.listFocus_.setPicTiffTag(path);
 }
 
 void PaneWiring::clearAcquisitionSelection() {

@@ -27,6 +27,14 @@ void frmMain::subShowGreetingDemo() {
     picbasket::subShowGreetingDemo(*wiring_);
 }
 
+// "Save Preview As" > "Image document": the save dialog for the preview's image; the
+// folder list lists the file written when it lies in the folder shown.
+void frmMain::subSavePreviewDialog(ImageBox& box) {
+    const QString saved = fncSavePreviewToFile_Dialog(box, this);
+    if (!saved.isEmpty())
+        folder_->relistIfHolds(saved);
+}
+
 // GeneratorHost: what the generator dialogs read of the window and its panes.
 QWidget& PaneWiring::generatorOwner() {
     return w_;
@@ -38,6 +46,10 @@ const ListView& PaneWiring::generatorTaskList() {
 
 const ListView& PaneWiring::generatorEditTaskList() {
     return *w_.edit_->editTaskList();
+}
+
+const TaskRowList& PaneWiring::batchTaskRows() const {
+    return w_.edit_->taskRows();
 }
 
 const ListView& PaneWiring::generatorBasket() {

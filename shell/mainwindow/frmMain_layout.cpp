@@ -42,9 +42,10 @@ void frmMain::subResize() {
         lblBrowse->move(0, 0);
         const int L = lblBrowse->height();
         placeControl(tbsBrowse, 2, L, W - 2, H - L);
-        placeControl(folderTree_.host, 4, tbsBrowse->y() + T + 5, tbsBrowse->width() - 6,
-              tbsBrowse->height() - T - 8);
-        placeControl(folderTree_.tree, 0, 0, folderTree_.host->width(), folderTree_.host->height());
+        placeControl(folderTree_.host(), 4, tbsBrowse->y() + T + 5, tbsBrowse->width() - 6,
+                     tbsBrowse->height() - T - 8);
+        placeControl(folderTree_.tree(), 0, 0, folderTree_.host()->width(),
+                     folderTree_.host()->height());
         // The task basket's tab: its tool bar on top, the list below it.
         const int bar = edit_->taskListBar()->sizeHint().height();
         placeControl(edit_->taskListBar(), 4, tbsBrowse->y() + T + 5, tbsBrowse->width() - 6, bar);

@@ -91,7 +91,7 @@ bool frmMain::Form_Load() {
 void frmMain::subSetup() {
     errorTail(QStringLiteral("FrmMain.subSetup"), [&] {
         CurrentActivity = QStringLiteral("Setting up Main Application");
-        preview_->folderFiles().Pattern = QStringLiteral(
+        folder_->folderFiles().Pattern = QStringLiteral(
             "*.jpg*;*.jpeg*;*.tif*;*.tiff*;*.gif*;*.bmp*;*.pcx*;*.png*;*.wbm*;*.wbmp*;*.psd*;"
             "*.psp*;*.pic*;*.pix*;*.pxr*;*.xpm*;*.raw*;*.dcx*;*.sgi*;*.tga*;*.wmf*;*.emf*;*.pbm*;"
             "*.pgm*;*.ppm*;*.jng*;*.mng*;*.koa*;*.jp2*;*.jpc*;*.pcd*;*.ras*;*.tga*;*.cut*;*.iff*;"
@@ -100,7 +100,6 @@ void frmMain::subSetup() {
         MetadataTab = 0;
         RestoreFolderOnResize = true;
         preview_->setUnchanged(true);
-        folder_->listingAbortFlag() = false;
         subInitGlobals();
         setWindowTitle(ApplicationTitle);
         applyWindowSize();
@@ -295,7 +294,7 @@ void frmMain::resizeEvent(QResizeEvent* event) {
     subResize();
     if (RestoreFolderOnResize) {
         RestoreFolderOnResize = false;
-        folderTree_.tree->setSelectedFolder(fncNearestExistingFolder(Setup.LastFolder));
+        folderTree_.tree()->setSelectedFolder(fncNearestExistingFolder(Setup.LastFolder));
         sbMain->show();
         subResize();
     }
@@ -311,8 +310,8 @@ void frmMain::subEnd() {
         Setup.Preview.Fit = static_cast<uint8_t>(preview_->checkedPreviewFit());
         Setup.Preview.Type = static_cast<uint8_t>(preview_->checkedPreviewType());
         // A tree that shows no folder keeps the folder of the last run.
-        if (!folderTree_.tree->SelectedFolder().isEmpty())
-            Setup.LastFolder = folderTree_.tree->SelectedFolder();
+        if (!folderTree_.tree()->SelectedFolder().isEmpty())
+            Setup.LastFolder = folderTree_.tree()->SelectedFolder();
         for (int c = 1; c <= 8; ++c)
             Setup.FolderList.ColumnWidth[static_cast<size_t>(c - 1)] =
                 toColumnWidth(folder_->list()->ColumnWidth(c));

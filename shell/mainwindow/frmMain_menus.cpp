@@ -136,7 +136,7 @@ void frmMain::tbsBrowse_Click() {
     const int tab = tbsBrowse->SelectedItem();
     if (tab != 1 && tab != 2)
         return;
-    folderTree_.host->setVisible(tab == 1);
+    folderTree_.host()->setVisible(tab == 1);
     edit_->taskList()->setVisible(tab == 2);
     edit_->taskListBar()->setVisible(tab == 2);
     lblBrowse->setText(tab == 1 ? QStringLiteral("Browse File System")

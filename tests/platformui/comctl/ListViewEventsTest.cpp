@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,8 +19,9 @@ namespace {
 // A shown report with three rows, its events written into one journal in the order
 // they come.
 struct JournalList {
-    ListView list;
+    // The journal outlives the list, which may still lose its focus as it goes.
     QStringList journal;
+    ListView list;
 
     JournalList() {
         list.AddColumn(QStringLiteral("File Name"));
@@ -136,6 +138,28 @@ TEST(ListViewEvents, FocusEventsIgnoreAPopUpMenu) {
     }
 }
 
+// A focus given to the list (its handlers give it after a click) goes to the view
+// that shows it, in either view, so the keys still reach the list without a LostFocus.
+TEST(ListViewEvents, TheFocusGivenToTheListGoesToTheShownView) {
+    JournalList l;
+    l.list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l.list));
+    for (const ListView::ViewMode mode : {ListView::lvwReport, ListView::lvwIcon}) {
+        l.list.setView(mode);
+        QWidget* shown = mode == ListView::lvwReport ? static_cast<QWidget*>(l.list.reportView())
+                                                     : static_cast<QWidget*>(l.list.iconView());
+        shown->setFocus();
+        QApplication::processEvents();
+        l.journal.clear();
+        l.list.setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), shown) << mode;
+        EXPECT_FALSE(l.journal.contains("LostFocus")) << mode;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_TRUE(l.journal.contains("KeyUp 40 0")) << mode << l.journal.join(", ").toStdString();
+    }
+}
+
 // A drop reaches the list only when it takes drops; its rows never move.
 TEST(ListViewEvents, DropRaisesOLEDragDropInDropMode) {
     for (const bool mode : {true, false}) {
@@ -184,18 +208,18 @@ TEST(ListViewEvents, DragOverAndDropNameTheSourceList) {
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile("/tmp/a.jpg")});
     for (QMimeData* data : {&rows, &files}) {
-        QDragEnterEvent enter(l.rowCentre(1), Qt::CopyAction | Qt::MoveAction, data,
-                              Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(l.rowCentre(1), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(l.viewport(), &enter);
-        QDragMoveEvent move(l.rowCentre(2), Qt::CopyAction | Qt::MoveAction, data,
-                            Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(l.rowCentre(2), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(l.viewport(), &move);
         QDropEvent drop(QPointF(l.rowCentre(3)), Qt::CopyAction | Qt::MoveAction, data,
                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(l.viewport(), &drop);
     }
-    EXPECT_EQ(seen, QStringList({"over lvFolder 1", "over lvFolder 2", "drop lvFolder 3",
-                                 "over  1", "over  2", "drop  3"}));
+    EXPECT_EQ(seen, QStringList({"over lvFolder 1", "over lvFolder 2", "drop lvFolder 3", "over  1",
+                                 "over  2", "drop  3"}));
     EXPECT_EQ(ListView::dragSourceOf(&rows), "lvFolder");
     EXPECT_EQ(ListView::dragSourceOf(&files), QString());
     EXPECT_EQ(ListView::dragSourceOf(nullptr), QString());

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <functional>
 
 using namespace picbasket;
 using picbasket::test::MainWindowTest;
@@ -163,7 +164,27 @@ TEST_F(BasketCommands, BatchPrintingPrintsOneJobInRowOrderAndSkipsUnreadableRows
     EXPECT_EQ(printer.jobs[0], (std::vector<int>{41, 43, 44}));
     EXPECT_FALSE(printer.open) << "the job is closed";
     EXPECT_FALSE(frmStatus::instance(&w).isVisible()) << "the wait dialog is closed";
-    EXPECT_FALSE(w.folderPane().listingAborted());
+}
+
+// A press on the basket's bar while the basket prints ends the job after the page
+// being printed: the stop of the folder listing stops the print too.
+TEST_F(BasketCommands, APressOnTheBarStopsTheBatchPrint) {
+    frmMain& w = startWithRows(4);
+    w.basketPane().list()->setSelectedItem(1);
+    struct StoppingPrinter : RecordingPrinter {
+        std::function<void()> afterSecondPage;
+        void printPage(const QImage& image, const PrintSettings& settings) override {
+            RecordingPrinter::printPage(image, settings);
+            if (jobs.back().size() == 2)
+                afterSecondPage();
+        }
+    } printer;
+    printer.afterSecondPage = [&] { w.basketPane().pbQueue_MouseDown(); };
+    usePrinter(&printer);
+    w.basketPane().subGenerateDocument(6);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0], (std::vector<int>{41, 42}));
+    EXPECT_FALSE(printer.open) << "the job is closed";
 }
 
 TEST_F(BasketCommands, BatchPrintingToAFileGivesAPagePerRow) {

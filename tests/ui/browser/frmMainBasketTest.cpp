@@ -59,8 +59,7 @@ protected:
 
     static void select(frmMain& w, const QStringList& names) {
         for (int r = 1; r <= w.folderPane().list()->Count(); ++r)
-            w.folderPane().list()->setSelected(r,
-                                                 names.contains(w.folderPane().list()->Text(r)));
+            w.folderPane().list()->setSelected(r, names.contains(w.folderPane().list()->Text(r)));
     }
 
     static QStringList basket(const frmMain& w) {
@@ -100,7 +99,7 @@ TEST_F(BasketTest, TheAddCommandSplitsWithoutTouchingThePreview) {
     w.previewPane().box()->box().setImage(shown);
     w.previewPane().box()->box().setTiffCompression(2);
     w.previewPane().box()->box().setColorFormat(6);
-    w.fileListFocus().PicTiffTag = path("a.jpg");
+    w.fileListFocus().setPicTiffTag(path("a.jpg"));
     select(w, {"a.jpg", "scan.tif"});
     w.folderPane().addButton()->click();
     EXPECT_EQ(basket(w), QStringList({"a", "scan1", "scan2", "scan3"}));
@@ -118,7 +117,7 @@ TEST_F(BasketTest, TheAddCommandSplitsWithoutTouchingThePreview) {
         EXPECT_EQ(page.image(), source.image()) << r;
     }
     EXPECT_EQ(w.previewPane().box()->box().image(), shown);
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, path("a.jpg"));
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), path("a.jpg"));
     EXPECT_EQ(w.sbMain->Panel("queue")->Text(), "4 file(s) in basket");
     EXPECT_EQ(w.sbMain->Panel("folder")->Text(), files);
     EXPECT_FALSE(w.folderPane().addBar()->isVisible());
@@ -233,8 +232,7 @@ TEST_F(BasketTest, FilesThatCannotBeAddedAreNamedInOneMessage) {
         [&] {
             return w.folderPane().currentFolder() == files &&
                    !w.folderPane().listingTimer()->isActive() &&
-                   !w.folderPane().listing()->isRunning() &&
-                   w.folderPane().list()->Count() == 5;
+                   !w.folderPane().listing()->isRunning() && w.folderPane().list()->Count() == 5;
         },
         20000))
         << w.folderPane().list()->Count();
@@ -257,4 +255,36 @@ TEST_F(BasketTest, FilesThatCannotBeAddedAreNamedInOneMessage) {
     }
     EXPECT_TRUE(errors.reports().empty());
     EXPECT_EQ(w.sbMain->Panel("queue")->Text(), "5 file(s) in basket");
+}
+
+// A click on a basket row leaves the keyboard with the basket: the arrows step through
+// the rows and preview each, Ctrl+A selects every row and Delete removes them, as
+// the settings' Shortcuts tab says.
+TEST_F(BasketTest, AClickedRowAnswersTheBasketKeys) {
+    frmMain& w = startListed();
+    select(w, {"a.jpg", "x.pcx"});
+    w.folderPane().addButton()->click();
+    ASSERT_EQ(basket(w), QStringList({"a", "x"}));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    QTreeView* view = w.basketPane().list()->reportView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(0, 0)).center());
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), path("a.jpg"));
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys, view) << "the keyboard went to " << keys->metaObject()->className();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(w.basketPane().list()->SelectedItem(), 2);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), path("x.pcx"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), path("a.jpg"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w.basketPane().list()->SelectedCount(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(w.basketPane().list()->Count(), 0);
+    EXPECT_TRUE(errors.reports().empty());
 }

@@ -246,7 +246,7 @@ TEST_F(FolderListTest, ClicksKeysAndTheContextMenu) {
 
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(view, &in);
-    EXPECT_EQ(w.fileListFocus().ActiveFileList, "lvFolder");
+    EXPECT_EQ(w.fileListFocus().ActiveFileList(), "lvFolder");
 
     ASSERT_EQ(w.folderPane().contextMenu()->actions().size(), 1);
     EXPECT_EQ(w.folderPane().contextMenu()->actions().at(0)->text(), "Add to basket");

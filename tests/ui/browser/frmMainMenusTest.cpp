@@ -336,12 +336,12 @@ TEST_F(MenusTest, PreviewMenuForwardsByIndex) {
     preview(w, a);
     const int row = w.basketPane().list()->AddItem("b");
     w.basketPane().list()->setTag(row, b);
-    w.fileListFocus().ActiveFileList = "lvPages";
+    w.fileListFocus().setActiveFileList("lvPages");
     w.basketPane().list()->setSelectedItem(1);
     w.previewPane().mnuPreview_Click(3);
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, b);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), b);
     w.previewPane().mnuPreview_Click(2);
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, a);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), a);
     w.previewPane().mnuPreview_Click(0);
     EXPECT_TRUE(w.editView().fncIsEditView());
     w.previewPane().mnuPreview_Click(0);

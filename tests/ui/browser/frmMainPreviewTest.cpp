@@ -159,7 +159,7 @@ TEST_F(PreviewTest, EachKindShowsItsMetadataPaneTabAndPanel) {
         const Case& c = cases[size_t(row - 1)];
         SCOPED_TRACE(c.path.toStdString());
         clickFolderRow(w, row);
-        EXPECT_EQ(w.fileListFocus().PicTiffTag, c.path);
+        EXPECT_EQ(w.fileListFocus().PicTiffTag(), c.path);
         EXPECT_EQ(w.previewPane().box()->box().Tag(), c.path);
         EXPECT_TRUE(w.previewPane().box()->box().HasImage());
         EXPECT_TRUE(w.previewPane().box()->isVisible());
@@ -179,7 +179,7 @@ TEST_F(PreviewTest, EachKindShowsItsMetadataPaneTabAndPanel) {
 TEST_F(PreviewTest, ASavedPreviewIsListedOnlyWhenItLandsInTheListedFolder) {
     frmMain& w = startWindow();
     clickFolderRow(w, addFolderRow(w, png("b.png", 30, 20)));
-    ASSERT_EQ(w.fileListFocus().PicTiffTag, file("b.png"));
+    ASSERT_EQ(w.fileListFocus().PicTiffTag(), file("b.png"));
     const auto idle = [&] {
         return QTest::qWaitFor(
             [&] {
@@ -267,11 +267,11 @@ TEST_F(PreviewTest, AFailedLoadShowsNothingAndTheRowShownBeforeLoadsAgain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         clickFolderRow(w, 1);
-        ASSERT_EQ(w.fileListFocus().PicTiffTag, good);
+        ASSERT_EQ(w.fileListFocus().PicTiffTag(), good);
         ASSERT_GT(w.metadataPane().iptcList()->Count(), 0);
         clickFolderRow(w, c.row);
         EXPECT_FALSE(w.previewPane().box()->box().HasImage());
-        EXPECT_TRUE(w.fileListFocus().PicTiffTag.isEmpty());
+        EXPECT_TRUE(w.fileListFocus().PicTiffTag().isEmpty());
         EXPECT_TRUE(w.previewPane().box()->box().Tag().isEmpty());
         EXPECT_FALSE(w.previewPane().box()->isVisible());
         const QString status = panel(w, "filename");
@@ -285,7 +285,7 @@ TEST_F(PreviewTest, AFailedLoadShowsNothingAndTheRowShownBeforeLoadsAgain) {
         EXPECT_EQ(w.metadataPane().iptcList()->Count(), 0);
         EXPECT_EQ(panel(w, "metadata"), "No metadata");
         clickFolderRow(w, 1);
-        EXPECT_EQ(w.fileListFocus().PicTiffTag, good);
+        EXPECT_EQ(w.fileListFocus().PicTiffTag(), good);
         EXPECT_EQ(shown(w), pixelsOf(good));
         EXPECT_EQ(panel(w, "metadata"), "Metadata -  IPTC");
     }
@@ -300,14 +300,14 @@ TEST_F(PreviewTest, BasketRowsFillThePanelsFromTheirOwnRow) {
     w.folderPane().list()->setSelectedItem(1);
     addBasketRow(w, a, "40 X 30");
     addBasketRow(w, b, "50 X 20");
-    w.fileListFocus().ActiveFileList = "lvPages";
+    w.fileListFocus().setActiveFileList("lvPages");
     w.previewPane().subShowSelectedFile(w.basketPane().list(), 1);
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, a);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), a);
     EXPECT_EQ(panel(w, "pages"), "1 page(s)");
     EXPECT_EQ(panel(w, "resolution"), "40 X 30     2 KB");
     w.basketPane().list()->setSelectedItem(1);
     w.previewPane().cmdPreviewNext_Click();
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, b);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), b);
     EXPECT_EQ(w.basketPane().list()->SelectedItem(), 2);
     EXPECT_EQ(panel(w, "resolution"), "50 X 20     2 KB");
 
@@ -315,12 +315,12 @@ TEST_F(PreviewTest, BasketRowsFillThePanelsFromTheirOwnRow) {
     w.basketPane().list()->setSelectedItem(1);
     w.basketPane().lvPages_ItemClick(1);
     w.basketPane().lvPages_MouseUp(1, 0, 0, 0);
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, a);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), a);
     w.basketPane().list()->setSelectedItem(2);
     w.basketPane().list()->setSelected(1, true);
     w.basketPane().lvPages_ItemClick(2);
     w.basketPane().lvPages_MouseUp(1, 0, 0, 0);
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, a);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), a);
 }
 
 TEST_F(PreviewTest, PreviousAndNextStepAndStopAtTheEnds) {
@@ -328,21 +328,21 @@ TEST_F(PreviewTest, PreviousAndNextStepAndStopAtTheEnds) {
     frmMain& w = startWindow();
     for (const QString& p : paths)
         addFolderRow(w, p);
-    w.fileListFocus().ActiveFileList = "lvFolder";
+    w.fileListFocus().setActiveFileList("lvFolder");
     clickFolderRow(w, 1);
     w.previewPane().cmdPreviewPrevious_Click();
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, paths[0]);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), paths[0]);
     EXPECT_EQ(w.folderPane().list()->SelectedItem(), 1);
     w.previewPane().cmdPreviewNext_Click();
     w.previewPane().cmdPreviewNext_Click();
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, paths[2]);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), paths[2]);
     EXPECT_EQ(w.folderPane().list()->SelectedItem(), 3);
     EXPECT_EQ(w.folderPane().list()->SelectedCount(), 1);
     w.previewPane().cmdPreviewNext_Click();
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, paths[2]);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), paths[2]);
     EXPECT_EQ(w.folderPane().list()->SelectedItem(), 3);
     w.previewPane().cmdPreviewPrevious_Click();
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, paths[1]);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), paths[1]);
 
     // One row is not enough to step.
     w.folderPane().list()->Clear();
@@ -350,7 +350,7 @@ TEST_F(PreviewTest, PreviousAndNextStepAndStopAtTheEnds) {
     w.folderPane().list()->setSelectedItem(1);
     w.previewPane().cmdPreviewNext_Click();
     w.previewPane().cmdPreviewPrevious_Click();
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, paths[1]);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), paths[1]);
 }
 
 TEST_F(PreviewTest, ActualSizeScrollsAndBestFitCentresAgain) {
@@ -455,9 +455,9 @@ TEST_F(PreviewTest, MouseOnThePreviewDrawsTheRectangleAndAClearLeavesNoMarks) {
     s.PreviewMouseMode = SelectionController::WaitingForPress;
     emit w.previewPane().box()->MouseDown(1, 0, 10, 10);
     emit w.previewPane().box()->MouseMove(0, 30, 30);
-    w.fileListFocus().ActiveFileList = "lvFolder";
+    w.fileListFocus().setActiveFileList("lvFolder");
     w.previewPane().cmdPreviewNext_Click();
-    EXPECT_EQ(w.fileListFocus().PicTiffTag, b);
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), b);
     EXPECT_TRUE(w.previewPane().box()->box().OverlayFigures().empty());
     EXPECT_EQ(s.PreviewMouseMode, SelectionController::Idle);
 }
@@ -634,7 +634,7 @@ TEST_F(FastPreviewTest, ActualSizeEditSaveAndPrintRightAfterAClickSeeTheFullImag
         if (w.editView().fncIsEditView())
             w.previewPane().mnuPreview_Click(0);
         w.previewPane().mnuPreviewFit_Click(0);
-        w.fileListFocus().PicTiffTag.clear();
+        w.fileListFocus().setPicTiffTag(QString());
         clickFolderRow(w, row);
         ASSERT_TRUE(w.previewPane().box()->box().LoadPending());
         EXPECT_EQ(c.act(), full);

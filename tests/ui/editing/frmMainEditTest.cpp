@@ -13,15 +13,17 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace picbasket;
-using picbasket::test::MainWindowTest;
 using picbasket::test::gradient;
+using picbasket::test::MainWindowTest;
 
 namespace {
 
@@ -34,9 +36,8 @@ public:
     void cmdReset_Click() override { calls << QStringLiteral("Reset"); }
 };
 
-std::unique_ptr<EditView> makeRecordingEditView(PaneWindow& window, EditViewHost& host,
-                                                QWidget* dialogParent) {
-    return std::make_unique<RecordingEditView>(window, host, dialogParent);
+std::unique_ptr<EditView> makeRecordingEditView(PaneWindow& window, QWidget* dialogParent) {
+    return std::make_unique<RecordingEditView>(window, dialogParent);
 }
 
 QImage decoded(const QImage& held) {
@@ -233,7 +234,8 @@ TEST_F(EditViewTest, ModifiedImageAsksBeforeAnotherTask) {
                                          QStringLiteral("Do you want to confirm the changes "
                                                         "made to the image?")}));
         EXPECT_EQ(asked.style, mb::YesNoCancel | mb::Question);
-        EXPECT_EQ(recorder.calls, *command ? QStringList{QString::fromLatin1(command)} : QStringList{});
+        EXPECT_EQ(recorder.calls,
+                  *command ? QStringList{QString::fromLatin1(command)} : QStringList{});
         EXPECT_EQ(CurrentTask.TaskID, int32_t(wentOn ? TaskType::Blur : TaskType::Rotate));
         EXPECT_EQ(visiblePanels(w),
                   QStringList{wentOn ? QStringLiteral("picBlur") : QStringLiteral("picRotate")});
@@ -317,12 +319,27 @@ TEST_F(EditViewTest, TheFolderTreeKeepsItsFolderAndScrollAcrossTheSwitch) {
     for (int i = 0; i < 12; ++i)
         deep += QStringLiteral("/level%1").arg(i);
     ASSERT_TRUE(QDir().mkpath(deep));
+    // Folders above the chain, so that the selected folder lies below the tree's first view.
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(
+            QDir().mkpath(folder.path() + QStringLiteral("/above%1").arg(i, 2, 10, QChar('0'))));
     frmMain& w = startWith();
     w.resize(1000, 500);
+    // The tree shows only the test's own folders, so that folders other programs make
+    // meanwhile (the temporary folder's) cannot move its rows.
+    FolderTreeview* tree = w.folderPane().tree();
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    model->setRootPath(folder.path());
+    tree->setRootIndex(model->index(folder.path()));
     ASSERT_TRUE(w.folderPane().tree()->setSelectedFolder(deep));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return w.folderPane().tree()->verticalScrollBar()->value() > 0; }, 10000));
     QTest::qWait(300);
+    // The user scrolls on: the tree no longer keeps its folder in view by itself.
+    QWheelEvent wheel(QPointF(5, 5), tree->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree->viewport(), &wheel);
+    QApplication::processEvents();
     const int scrolled = w.folderPane().tree()->verticalScrollBar()->value();
     show(w, gradient(40, 30));
     w.editView().CmdPreviewEdit_Click();
@@ -336,8 +353,7 @@ TEST_F(EditViewTest, TheFolderTreeKeepsItsFolderAndScrollAcrossTheSwitch) {
     const QScrollBar* bar = w.folderPane().tree()->verticalScrollBar();
     EXPECT_GT(bar->value(), 0);
     EXPECT_NEAR(bar->value(), std::min(scrolled, bar->maximum()), 3);
-    const QRect shown =
-        w.folderPane().tree()->visualRect(w.folderPane().tree()->currentIndex());
+    const QRect shown = w.folderPane().tree()->visualRect(w.folderPane().tree()->currentIndex());
     EXPECT_GE(shown.top(), 0);
     EXPECT_LE(shown.bottom(), w.folderPane().tree()->viewport()->height());
 }
@@ -354,7 +370,8 @@ TEST_F(EditViewTest, EntryAppliesTheWholeBasketWhateverRowIsSelected) {
               original.mirrored(true, false).convertToFormat(QImage::Format_RGB32));
     w.editView().CmdPreviewEdit_Click();
     EXPECT_EQ(decoded(ConfirmedImageData), bothApplied(original));
-    EXPECT_EQ(w.previewPane().box()->box().image().convertToFormat(QImage::Format_RGB32), bothApplied(original));
+    EXPECT_EQ(w.previewPane().box()->box().image().convertToFormat(QImage::Format_RGB32),
+              bothApplied(original));
 
     // Leaving shows the image as loaded again.
     w.editView().CmdPreviewEdit_Click();
@@ -374,7 +391,8 @@ TEST_F(EditViewTest, OptimizedPreviewOfTheWholeBasketIsNotAppliedTwice) {
     EXPECT_EQ(decoded(ConfirmedImageData), bothApplied(original));
     // Leaving keeps the optimized preview.
     w.editView().CmdPreviewEdit_Click();
-    EXPECT_EQ(w.previewPane().box()->box().image().convertToFormat(QImage::Format_RGB32), bothApplied(original));
+    EXPECT_EQ(w.previewPane().box()->box().image().convertToFormat(QImage::Format_RGB32),
+              bothApplied(original));
 }
 
 TEST_F(EditViewTest, OptimizedPreviewStoppedEarlyIsReplayedWhole) {

@@ -161,9 +161,9 @@ protected:
         const int row = w.folderPane().list()->AddItem(QFileInfo(path).fileName());
         w.folderPane().list()->setTag(row, path);
         w.folderPane().list()->setSubItem(row, 3, QStringLiteral("1"));
-        w.fileListFocus().PicTiffTag.clear();
+        w.fileListFocus().setPicTiffTag(QString());
         w.previewPane().subShowSelectedFile(w.folderPane().list(), row);
-        ASSERT_EQ(w.fileListFocus().PicTiffTag, path);
+        ASSERT_EQ(w.fileListFocus().PicTiffTag(), path);
     }
 
     int rowOf(ListView* list, const QString& text, bool byTag = false) const {
