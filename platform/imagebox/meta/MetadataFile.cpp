@@ -235,6 +235,10 @@ void readBlocks(const QByteArray& bytes, int type, const Exiv2::ExifData& exif, 
         blocks.ciff = readback::blocksOfFile(bytes).ciff;
     } else if (type == Exiv2::ImageType::tiff) {
         blocks.makerNote = makernote::find(bytes, makeOf(exif));
+    } else if (type == Exiv2::ImageType::psd) {
+        // A PSD's EXIF resource is a block as a JPEG's is: saves keep its note so.
+        blocks.exif = readback::blocksOfFile(bytes).exif;
+        blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
     }
 }
 

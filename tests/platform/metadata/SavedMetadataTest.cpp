@@ -98,5 +98,51 @@ TEST(SavedMetadata, AnEnvelopeOnlyIptcIsKeptBySaves) {
     }
 }
 
+// The PSD with an EXIF resource (1058) holding the block, put first among its
+// image resources.
+QByteArray withExifResource(const QByteArray& psd, const QByteArray& exif) {
+    auto be32 = [](const QByteArray& b, qint64 at) {
+        return qint64(uchar(b[at])) << 24 | uchar(b[at + 1]) << 16 | uchar(b[at + 2]) << 8 |
+               uchar(b[at + 3]);
+    };
+    auto bytes32 = [](qint64 v) {
+        QByteArray out;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((v >> shift) & 0xFF));
+        return out;
+    };
+    const qint64 resourcesAt = 26 + 4 + be32(psd, 26);
+    QByteArray resource = QByteArray("8BIM\x04\x22\0\0", 8) + bytes32(exif.size()) + exif;
+    if (resource.size() % 2)
+        resource.append('\0');
+    const qint64 length = be32(psd, resourcesAt) + resource.size();
+    return psd.left(resourcesAt) + bytes32(length) + resource + psd.mid(resourcesAt + 4);
+}
+
+// A PSD's EXIF keeps its maker note through TIFF and JPEG saves, tag for tag
+// as exiftool reads it in the PSD.
+TEST(SavedMetadata, MakerNoteOfAPsdComesThroughSaves) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.psd");
+    ImageBox writer;
+    writer.setImage(test::quadrantPicture(64, 48));
+    writer.SaveToFile(plain);
+    const QString source = dir.filePath("camera.psd");
+    test::writeFile(source, withExifResource(test::readFile(plain),
+                                             test::layoutExif(test::ExifLayout::CanonSkewedOffsets).block));
+    const QString notes = test::makerNotes(source);
+    ASSERT_TRUE(notes.contains("AspectRatio")) << notes.toStdString();
+    for (const char* name : {"camera.tif", "camera.jpg"}) {
+        ImageBox box;
+        box.LoadFromFile(source);
+        box.SaveToFile(dir.filePath(name));
+        EXPECT_EQ(test::makerNotes(dir.filePath(name)).toStdString(), notes.toStdString()) << name;
+        EXPECT_TRUE(box.MetadataLeftOut().isEmpty())
+            << name << ": " << box.MetadataLeftOut().join("; ").toStdString();
+    }
+}
+
 } // namespace
 } // namespace picbasket
