@@ -57,9 +57,15 @@ void onTiffError(const char* module, const char* format, va_list args) {
         DamageWatch::report(text);
 }
 
+// libtiff's advice that a coding is deprecated (old-style JPEG) is said of every
+// such file, sound or not.
+bool isCodingAdvice(const QString& text) {
+    return text.contains(QLatin1String("deprecated"), Qt::CaseInsensitive);
+}
+
 void onTiffWarning(const char* module, const char* format, va_list args) {
     const QString text = tiffText(module, format, args);
-    if (!isDirectoryModule(module) || text.contains("IO error"))
+    if (text.contains("IO error") || (!isDirectoryModule(module) && !isCodingAdvice(text)))
         DamageWatch::report(text);
 }
 

@@ -10,8 +10,9 @@ namespace picbasket::imagebox {
 // thread, so every route can refuse such a picture by one rule.
 //
 // Reports that say nothing about the pixel data are not damage: libtiff's notes
-// while reading a directory (unknown tags, trimmed counts), libpng's about
-// ancillary chunks and libjpeg's and FreeImage's about JPEG markers.
+// while reading a directory (unknown tags, trimmed counts) and its advice that a
+// coding is deprecated, libpng's about ancillary chunks and libjpeg's and
+// FreeImage's about JPEG markers. Missing or garbled data always is.
 class DamageWatch {
 public:
     DamageWatch();

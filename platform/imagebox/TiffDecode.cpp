@@ -1,6 +1,7 @@
 #include "platform/imagebox/TiffDecode.h"
 
 #include "core/AppError.h"
+#include "platform/imagebox/TiffBandReader.h"
 #include "platform/imagebox/TiffMemoryFile.h"
 
 #include <FreeImage.h>
@@ -12,49 +13,10 @@ namespace picbasket::imagebox {
 
 namespace {
 
-// What a page's tags say about its samples and how they are stored.
-struct Page {
-    uint32_t width = 0, height = 0;
-    uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISBLACK;
-    uint16_t planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT;
-    uint16_t compression = COMPRESSION_NONE;
-    bool tiled = false;
-    uint32_t tileWidth = 0, tileLength = 0, rowsPerStrip = 0;
-};
+using Page = TiffPageLayout;
 
 // The decodes a page's layout takes (see TiffDecode.h).
 enum class Route { Indexed, GreyAlpha, Colour, Samples, Cmyk, Rgba };
-
-Page pageOf(const TiffHandle& handle) {
-    TIFF* tif = handle.get();
-    Page page;
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &page.width) ||
-        !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &page.height))
-        handle.fail("The TIFF page states no size");
-    if (page.width == 0 || page.height == 0 || page.width > uint32_t(MaxSide) ||
-        page.height > uint32_t(MaxSide) || qint64(page.width) * page.height > MaxPixels)
-        handle.fail("The TIFF page has no size the box can hold");
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &page.bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &page.samples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &page.planar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &page.format);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &page.compression);
-    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &page.photometric))
-        page.photometric = page.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
-    page.tiled = TIFFIsTiled(tif);
-    if (page.tiled) {
-        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &page.tileWidth);
-        TIFFGetField(tif, TIFFTAG_TILELENGTH, &page.tileLength);
-    } else {
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &page.rowsPerStrip);
-    }
-    const bool bitsKnown = page.bits == 1 || page.bits == 2 || page.bits == 4 || page.bits == 8 ||
-                           page.bits == 16 || page.bits == 32 || page.bits == 64;
-    if (!bitsKnown || page.samples < 1 || page.samples > 8 ||
-        (page.planar != PLANARCONFIG_CONTIG && page.planar != PLANARCONFIG_SEPARATE))
-        handle.fail("The TIFF page has a sample layout the program does not read");
-    return page;
-}
 
 bool isGreyOrPalette(uint16_t photometric) {
     return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE ||
@@ -124,137 +86,9 @@ BYTE* dibRow(FIBITMAP* dib, const Page& p, uint32_t y) {
     return FreeImage_GetScanLine(dib, int(p.height - 1 - y));
 }
 
-// Copies `count` samples of `bits` bits from bit `from` of `in` to bit `to` of `out`.
-void copyBits(const uint8_t* in, size_t from, uint8_t* out, size_t to, size_t count, int bits) {
-    if (from % 8 == 0 && to % 8 == 0 && (count * size_t(bits)) % 8 == 0) {
-        std::memcpy(out + to / 8, in + from / 8, count * size_t(bits) / 8);
-        return;
-    }
-    for (size_t i = 0; i < count * size_t(bits); ++i) {
-        const size_t s = from + i, d = to + i;
-        const int bit = (in[s / 8] >> (7 - s % 8)) & 1;
-        out[d / 8] = uint8_t((out[d / 8] & ~(0x80 >> (d % 8))) | (bit << (7 - d % 8)));
-    }
-}
-
-// The page's rows band by band (a strip's or a row of tiles' worth), each row as
-// contiguous samples, however the page stores them.
-class BandReader {
-public:
-    BandReader(const TiffHandle& handle, const Page& page)
-        : handle_(handle), p_(page), perPixelBits_(size_t(page.bits) * page.samples),
-          rowBytes_((size_t(page.width) * perPixelBits_ + 7) / 8) {
-        TIFF* tif = handle.get();
-        const bool planar = p_.planar == PLANARCONFIG_SEPARATE && p_.samples > 1;
-        if (planar && p_.bits < 8)
-            handle.fail("The TIFF page has a sample layout the program does not read");
-        if (p_.tiled)
-            prepareTiles();
-        else
-            bandRows_ = std::clamp<uint32_t>(p_.rowsPerStrip, 1, p_.height);
-        if (!p_.tiled && !planar && TIFFScanlineSize64(tif) != uint64_t(rowBytes_))
-            handle.fail("The TIFF rows have an unexpected size");
-        band_.assign(rowBytes_ * bandRows_, 0);
-    }
-
-    uint32_t bandRows() const { return bandRows_; }
-    size_t rowBytes() const { return rowBytes_; }
-
-    // Rows [top, top + bandRows) (fewer at the end of the page).
-    const uint8_t* read(uint32_t top) {
-        const uint32_t rows = std::min(bandRows_, p_.height - top);
-        if (p_.tiled)
-            readTiles(top, rows);
-        else
-            readStrips(top, rows);
-        handle_.check("The TIFF data is damaged");
-        return band_.data();
-    }
-
-private:
-    bool planar() const { return p_.planar == PLANARCONFIG_SEPARATE && p_.samples > 1; }
-
-    void prepareTiles() {
-        TIFF* tif = handle_.get();
-        const uint64_t tw = p_.tileWidth, tl = p_.tileLength;
-        // A tile may reach past the page, but not hold many times its pixels.
-        const uint64_t most = std::max<uint64_t>(uint64_t(p_.width) * p_.height, 1u << 20);
-        if (tw == 0 || tl == 0 || tw > 65536 || tl > 65536 || tw * tl > most)
-            handle_.fail("The TIFF tiles have no size the box can hold");
-        tileBytes_ = TIFFTileSize64(tif);
-        tileRowBytes_ = TIFFTileRowSize64(tif);
-        const uint64_t bitsPerTilePixel = planar() ? p_.bits : perPixelBits_;
-        if (tileRowBytes_ != (tw * bitsPerTilePixel + 7) / 8 || tileBytes_ != tileRowBytes_ * tl)
-            handle_.fail("The TIFF tiles have an unexpected size");
-        tile_.assign(size_t(tileBytes_), 0);
-        bandRows_ = uint32_t(std::min<uint64_t>(tl, p_.height));
-    }
-
-    void readStrips(uint32_t top, uint32_t rows) {
-        TIFF* tif = handle_.get();
-        if (!planar()) {
-            const tmsize_t want = tmsize_t(rows * rowBytes_);
-            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), band_.data(), want) !=
-                want)
-                handle_.fail("The TIFF data is damaged");
-            return;
-        }
-        const size_t bytes = p_.bits / 8, planeRow = size_t(p_.width) * bytes;
-        plane_.resize(planeRow * rows);
-        for (uint16_t s = 0; s < p_.samples; ++s) {
-            const tmsize_t want = tmsize_t(planeRow * rows);
-            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, s), plane_.data(), want) !=
-                want)
-                handle_.fail("The TIFF data is damaged");
-            for (uint32_t r = 0; r < rows; ++r)
-                interleave(plane_.data() + r * planeRow, band_.data() + r * rowBytes_, 0, p_.width,
-                           s);
-        }
-    }
-
-    // One plane's samples of `count` pixels into their places in a contiguous row.
-    void interleave(const uint8_t* in, uint8_t* row, uint32_t left, uint32_t count,
-                    uint16_t sample) const {
-        const size_t bytes = p_.bits / 8, pixel = bytes * p_.samples;
-        uint8_t* out = row + size_t(left) * pixel + size_t(sample) * bytes;
-        for (uint32_t x = 0; x < count; ++x, in += bytes, out += pixel)
-            std::memcpy(out, in, bytes);
-    }
-
-    void readTiles(uint32_t top, uint32_t rows) {
-        TIFF* tif = handle_.get();
-        const uint16_t planes = planar() ? p_.samples : 1;
-        for (uint32_t left = 0; left < p_.width; left += p_.tileWidth) {
-            const uint32_t across = std::min(p_.tileWidth, p_.width - left);
-            for (uint16_t s = 0; s < planes; ++s) {
-                const tmsize_t want = tmsize_t(tileBytes_);
-                if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, left, top, 0, s), tile_.data(),
-                                        want) != want)
-                    handle_.fail("The TIFF data is damaged");
-                for (uint32_t r = 0; r < rows; ++r) {
-                    const uint8_t* in = tile_.data() + r * tileRowBytes_;
-                    uint8_t* out = band_.data() + r * rowBytes_;
-                    if (planar())
-                        interleave(in, out, left, across, s);
-                    else
-                        copyBits(in, 0, out, size_t(left) * perPixelBits_, across,
-                                 int(perPixelBits_));
-                }
-            }
-        }
-    }
-
-    const TiffHandle& handle_;
-    const Page p_;
-    const size_t perPixelBits_, rowBytes_;
-    uint32_t bandRows_ = 1;
-    uint64_t tileBytes_ = 0, tileRowBytes_ = 0;
-    std::vector<uint8_t> band_, tile_, plane_;
-};
-
 // Every row of the page, top-down, to `take(y, row)`.
 template <typename Take> void forEachRow(const TiffHandle& handle, const Page& p, Take take) {
-    BandReader reader(handle, p);
+    TiffBandReader reader(handle, p);
     for (uint32_t top = 0; top < p.height; top += reader.bandRows()) {
         const uint8_t* band = reader.read(top);
         const uint32_t rows = std::min(reader.bandRows(), p.height - top);
@@ -273,8 +107,7 @@ bool isWideColourMap(int count, const uint16_t* r, const uint16_t* g, const uint
 
 // The palette of a grey or palette page of `bits` bits: a black-to-white ramp
 // (white-to-black where white is zero), or the colour map.
-void setPalette(const TiffHandle& handle, const Page& p, FIBITMAP* dib, int bits) {
-    RGBQUAD* palette = FreeImage_GetPalette(dib);
+void fillPalette(const TiffHandle& handle, const Page& p, RGBQUAD* palette, int bits) {
     const int count = 1 << bits;
     if (p.photometric == PHOTOMETRIC_PALETTE) {
         uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
@@ -297,6 +130,40 @@ void setPalette(const TiffHandle& handle, const Page& p, FIBITMAP* dib, int bits
     }
 }
 
+void setPalette(const TiffHandle& handle, const Page& p, FIBITMAP* dib, int bits) {
+    fillPalette(handle, p, FreeImage_GetPalette(dib), bits);
+}
+
+// Whether the page's alpha is associated: its colours were multiplied by it.
+bool hasAssociatedAlpha(const TiffHandle& handle) {
+    uint16_t count = 0;
+    uint16_t* kinds = nullptr;
+    return TIFFGetField(handle.get(), TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 && kinds &&
+           kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+}
+
+// A colour sample multiplied by its alpha brought back to the colour itself, as
+// the rest of the program holds it (`top` is full intensity).
+template <typename Sample> Sample unpremultiplied(Sample colour, Sample alpha, Sample top) {
+    if (alpha == 0)
+        return 0;
+    const uint64_t value = (uint64_t(colour) * top + alpha / 2) / alpha;
+    return Sample(std::min<uint64_t>(value, top));
+}
+
+float unpremultiplied(float colour, float alpha, float) {
+    return alpha > 0 ? colour / alpha : 0.0f;
+}
+
+// The colours of `pixels` pixels of `channels` samples, the alpha last, divided
+// by their alpha.
+template <typename Sample>
+void unpremultiplyPixels(Sample* samples, size_t pixels, int channels, Sample top) {
+    for (size_t i = 0; i < pixels; ++i, samples += channels)
+        for (int c = 0; c < channels - 1; ++c)
+            samples[c] = unpremultiplied(samples[c], samples[channels - 1], top);
+}
+
 // 1, 4 and 8-bit pages as stored; 2-bit samples widened to 4 bits.
 FreeImageDib indexedPage(const TiffHandle& handle, const Page& p) {
     const int bits = p.bits == 2 ? 4 : p.bits;
@@ -317,28 +184,34 @@ FreeImageDib indexedPage(const TiffHandle& handle, const Page& p) {
     return dib;
 }
 
-// 8-bit grey (or palette) with alpha: the grey bitmap, and for each grey value the
-// alpha its pixels have, in the transparency table.
+// 8-bit grey (or palette) with alpha: 32 bits, each pixel with its own alpha. An
+// associated alpha is divided out of the grey.
 FreeImageDib greyAlphaPage(const TiffHandle& handle, const Page& p) {
-    FreeImageDib dib = allocate(FIT_BITMAP, p, 8);
-    setPalette(handle, p, dib.get(), 8);
-    BYTE alpha[256];
-    std::memset(alpha, 0xFF, sizeof alpha);
+    FreeImageDib dib = allocate(FIT_BITMAP, p, 32);
+    RGBQUAD colours[256] = {};
+    fillPalette(handle, p, colours, 8);
+    const bool associated = hasAssociatedAlpha(handle);
     forEachRow(handle, p, [&](uint32_t y, const uint8_t* row) {
         BYTE* out = dibRow(dib.get(), p, y);
-        for (uint32_t x = 0; x < p.width; ++x, row += p.samples) {
-            out[x] = row[0];
-            alpha[row[0]] = row[1];
+        for (uint32_t x = 0; x < p.width; ++x, row += p.samples, out += 4) {
+            const RGBQUAD& c = colours[row[0]];
+            out[FI_RGBA_RED] = c.rgbRed;
+            out[FI_RGBA_GREEN] = c.rgbGreen;
+            out[FI_RGBA_BLUE] = c.rgbBlue;
+            out[FI_RGBA_ALPHA] = row[1];
         }
+        if (associated)
+            unpremultiplyPixels<BYTE>(dibRow(dib.get(), p, y), p.width, 4, 255);
     });
-    FreeImage_SetTransparencyTable(dib.get(), alpha, 256);
     FreeImage_SetTransparent(dib.get(), TRUE);
     return dib;
 }
 
-// 8-bit RGB into FreeImage's B, G, R order; a fourth sample is the alpha.
+// 8-bit RGB into FreeImage's B, G, R order; a fourth sample is the alpha (divided
+// out of the colours where it is associated).
 FreeImageDib colourPage(const TiffHandle& handle, const Page& p) {
     const bool alpha = p.samples >= 4;
+    const bool associated = alpha && hasAssociatedAlpha(handle);
     FreeImageDib dib = allocate(FIT_BITMAP, p, alpha ? 32 : 24);
     forEachRow(handle, p, [&](uint32_t y, const uint8_t* row) {
         BYTE* out = dibRow(dib.get(), p, y);
@@ -349,6 +222,8 @@ FreeImageDib colourPage(const TiffHandle& handle, const Page& p) {
             if (alpha)
                 out[FI_RGBA_ALPHA] = row[3];
         }
+        if (associated)
+            unpremultiplyPixels<BYTE>(dibRow(dib.get(), p, y), p.width, 4, 255);
     });
     if (alpha)
         FreeImage_SetTransparent(dib.get(), TRUE);
@@ -370,21 +245,64 @@ FreeImageDib cmykPage(const TiffHandle& handle, const Page& p) {
     return dib;
 }
 
+// Grey where white is zero turned round: unsigned and signed integers bit by bit
+// (the signed ones are shown stretched between their extremes), floating point
+// from 1, its white.
+template <typename Word> void flipBits(Word* samples, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = Word(~samples[i]);
+}
+
+void invertGrey(void* samples, FREE_IMAGE_TYPE type, size_t count) {
+    switch (type) {
+    case FIT_UINT16:
+    case FIT_INT16:
+        flipBits(static_cast<uint16_t*>(samples), count);
+        break;
+    case FIT_UINT32:
+    case FIT_INT32:
+        flipBits(static_cast<uint32_t*>(samples), count);
+        break;
+    case FIT_FLOAT:
+        for (size_t i = 0; i < count; ++i)
+            static_cast<float*>(samples)[i] = 1.0f - static_cast<float*>(samples)[i];
+        break;
+    case FIT_DOUBLE:
+        for (size_t i = 0; i < count; ++i)
+            static_cast<double*>(samples)[i] = 1.0 - static_cast<double*>(samples)[i];
+        break;
+    default:
+        break;
+    }
+}
+
 // Samples of 16 bits and more, copied as they are (FreeImage's sample types
-// keep TIFF's order: grey, or R, G, B (, A)).
+// keep TIFF's order: grey, or R, G, B (, A)); white-is-zero grey turned round,
+// associated alpha divided out of the colours.
 FreeImageDib samplesPage(const TiffHandle& handle, const Page& p) {
     const FREE_IMAGE_TYPE type = sampleTypeOf(p);
     if (type == FIT_UNKNOWN)
         handle.fail("The TIFF page has a sample layout the program does not read");
     FreeImageDib dib = allocate(type, p, 0);
     const size_t bytes = size_t(p.width) * p.samples * (p.bits / 8);
+    const bool inverted = p.photometric == PHOTOMETRIC_MINISWHITE && p.samples == 1;
+    const bool associated = p.samples == 4 && hasAssociatedAlpha(handle);
     forEachRow(handle, p, [&](uint32_t y, const uint8_t* row) {
-        std::memcpy(dibRow(dib.get(), p, y), row, bytes);
+        BYTE* out = dibRow(dib.get(), p, y);
+        std::memcpy(out, row, bytes);
+        if (inverted)
+            invertGrey(out, type, p.width);
+        if (associated && type == FIT_RGBA16)
+            unpremultiplyPixels<uint16_t>(reinterpret_cast<uint16_t*>(out), p.width, 4, 65535);
+        if (associated && type == FIT_RGBAF)
+            unpremultiplyPixels<float>(reinterpret_cast<float*>(out), p.width, 4, 1.0f);
     });
     return dib;
 }
 
 // libtiff's RGBA reader: the whole page as A, B, G, R words, bottom row first.
+// The reader multiplies the colours by the alpha, whichever kind the page has;
+// they are divided back.
 FreeImageDib rgbaPage(const TiffHandle& handle, const Page& p) {
     TIFF* tif = handle.get();
     char message[1024] = {};
@@ -407,6 +325,7 @@ FreeImageDib rgbaPage(const TiffHandle& handle, const Page& p) {
             if (alpha) {
                 out[FI_RGBA_ALPHA] = BYTE(TIFFGetA(in[x]));
                 seen = seen || out[FI_RGBA_ALPHA] != 0;
+                unpremultiplyPixels<BYTE>(out, 1, 4, 255);
             }
         }
     }
@@ -436,9 +355,14 @@ void setResolution(TIFF* tif, FIBITMAP* dib) {
 }
 
 FreeImageDib decodeCurrentPage(const TiffHandle& handle) {
-    const Page p = pageOf(handle);
+    const Page p = tiffPageLayout(handle);
+    const Route route = routeOf(handle, p);
+    // The data proves itself before the page is allocated.
+    checkTiffDataCanHoldPage(handle, p);
+    if (tiffPageNeedsProof(handle, p))
+        proveTiffData(handle, p);
     FreeImageDib dib;
-    switch (routeOf(handle, p)) {
+    switch (route) {
     case Route::Indexed:
         dib = indexedPage(handle, p);
         break;

@@ -15,16 +15,21 @@ namespace picbasket::imagebox {
 //   1, 2, 4, 8 bits, one sample  grey or palette bitmap (a grey ramp, turned round
 //                                where white is zero, or the colour map; 2 bits
 //                                widen to 4)
-//   8 bits, grey and alpha       8-bit grey with each value's alpha in the
-//                                transparency table
+//   8 bits, grey and alpha       32 bits, each pixel with its own alpha
 //   8 bits, RGB (and alpha)      24 (32) bits
 //   16 bits, 1 / 3 / 4 samples   unsigned 16-bit grey, RGB, RGBA samples
 //   16 bits signed, 32 bits      signed 16, unsigned 32, floating-point samples
+//                                (grey where white is zero turned round)
+// An associated alpha is divided out of the colours: every picture the decode
+// gives holds its colours straight.
 //   CMYK, 8 bits                 converted to 24-bit RGB
 //   YCbCr, CIE L*a*b*            through libtiff's RGBA reader (24 or 32 bits)
 // Strips and tiles, contiguous and planar samples, every codec libtiff was built
 // with. The resolution is the page's, 300 dots per inch when it states none.
-// Any error or warning libtiff reports about the data while decoding raises
+// Before the page is allocated its data proves it can fill it
+// (checkTiffDataCanHoldPage, and for a large page claimed by little data a first
+// decode that keeps nothing, TiffBandReader.h); strips are read a few MiB at a
+// time. Any error or warning libtiff reports about the data while decoding raises
 // (the damage rule of DecoderDamage.h); so does a page that is not there, a size
 // past the image limits or a layout not listed above.
 FreeImageDib decodeTiffPage(const QByteArray& bytes, int page);

@@ -36,7 +36,9 @@ public:
     TiffHandle& operator=(const TiffHandle&) = delete;
 
     TIFF* get() const { return tif_; }
+    const QByteArray& data() const { return file_.data; }
     qint64 dataSize() const { return file_.data.size(); }
+    Reports reports() const { return reports_; }
     bool hasError() const { return !error_.isEmpty(); }
     // Raises when libtiff reported an error.
     void check(const QString& what) const;

@@ -1,6 +1,7 @@
 #include "platform/imagebox/TiffPageCopy.h"
 
 #include "core/AppError.h"
+#include "platform/imagebox/TiffBandReader.h"
 #include "platform/imagebox/TiffMemoryFile.h"
 
 #include <algorithm>
@@ -263,7 +264,7 @@ private:
 };
 
 struct StripLayout {
-    uint32_t width = 0, height = 0, rowsPerStrip = 0;
+    uint32_t width = 0, height = 0;
     uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG;
 };
 
@@ -277,7 +278,6 @@ bool readableByRows(TIFF* in, StripLayout& layout) {
     TIFFGetFieldDefaulted(in, TIFFTAG_BITSPERSAMPLE, &layout.bits);
     TIFFGetFieldDefaulted(in, TIFFTAG_SAMPLESPERPIXEL, &layout.samples);
     TIFFGetFieldDefaulted(in, TIFFTAG_PLANARCONFIG, &layout.planar);
-    TIFFGetFieldDefaulted(in, TIFFTAG_ROWSPERSTRIP, &layout.rowsPerStrip);
     TIFFGetFieldDefaulted(in, TIFFTAG_SAMPLEFORMAT, &format);
     if (format != SAMPLEFORMAT_UINT || layout.planar != PLANARCONFIG_CONTIG)
         return false;
@@ -317,27 +317,20 @@ QImage reducedTiffPage(const QByteArray& tiff, int page, int width, int height) 
     // QImage::scaled gives with the aspect kept.
     if (layout.width <= 2u * uint32_t(width) && layout.height <= 2u * uint32_t(height))
         return QImage();
+    const TiffPageLayout stored = tiffPageLayout(in);
+    checkTiffDataCanHoldPage(in, stored);
     const QSize fitted = QSize(int(layout.width), int(layout.height))
                              .scaled(width, height, Qt::KeepAspectRatio)
                              .expandedTo(QSize(1, 1));
     const int w = fitted.width(), h = fitted.height();
     AreaReducer reducer(int(layout.width), int(layout.height), w, h, layout.samples);
-    const tmsize_t stripBytes = TIFFStripSize(in.get());
-    const tmsize_t rowBytes = TIFFScanlineSize(in.get());
-    if (stripBytes <= 0 || rowBytes <= 0)
-        in.fail("The TIFF page could not be read");
-    std::vector<uint8_t> strip(static_cast<size_t>(stripBytes));
+    TiffBandReader reader(in, stored);
     std::vector<uint8_t> row;
-    const uint32_t rowsPerStrip = std::clamp<uint32_t>(layout.rowsPerStrip, 1, layout.height);
-    for (uint32_t top = 0; top < layout.height; top += rowsPerStrip) {
-        const uint32_t rows = std::min(rowsPerStrip, layout.height - top);
-        const tmsize_t want = tmsize_t(rows) * rowBytes;
-        if (TIFFReadEncodedStrip(in.get(), TIFFComputeStrip(in.get(), top, 0), strip.data(),
-                                 want) != want)
-            in.fail("The TIFF page could not be read");
-        in.check("The TIFF page could not be read");
+    for (uint32_t top = 0; top < layout.height; top += reader.bandRows()) {
+        const uint8_t* band = reader.read(top);
+        const uint32_t rows = std::min(reader.bandRows(), layout.height - top);
         for (uint32_t r = 0; r < rows; ++r) {
-            unpackRow(strip.data() + size_t(r) * size_t(rowBytes), layout, row);
+            unpackRow(band + size_t(r) * reader.rowBytes(), layout, row);
             reducer.addRow(int(top + r), row.data());
         }
     }

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <tiffio.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -493,6 +494,78 @@ TEST_F(BatchCorruptRows, CutCopiesOfImageBoxFormatsAreNeverConverted) {
 // A folder of sound RLE8 BMPs (which FreeImage fails on), files damaged inside
 // at intact length and an ordinary photo: every sound file converts exactly
 // (ImageMagick's decode is the oracle), every damaged one is listed at the end.
+// A 16-bit RGB page stored a plane per sample, 40 x 12.
+uint16_t planarSample(int x, int y, int s) {
+    return uint16_t((x * 1531 + y * 4099 + s * 21011) % 65536);
+}
+
+bool writePlanar16(const QString& path) {
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 40u);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 12u);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_SEPARATE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 5u);
+    bool ok = true;
+    for (int s = 0; s < 3; ++s)
+        for (int y = 0; y < 12 && ok; ++y) {
+            uint16_t row[40];
+            for (int x = 0; x < 40; ++x)
+                row[x] = planarSample(x, y, s);
+            ok = TIFFWriteScanline(tif, row, uint32_t(y), uint16_t(s)) >= 0;
+        }
+    TIFFClose(tif);
+    return ok;
+}
+
+// TIFF rows whose pixels the decode once got wrong convert to their own pixels;
+// pages claiming far more than their data holds are listed, not converted.
+TEST_F(BatchCorruptRows, TiffRowsConvertTheirOwnPixelsAndClaimingPagesAreListed) {
+    const QString planar = QDir(in_.path()).filePath("planar.tif");
+    ASSERT_TRUE(writePlanar16(planar));
+    rowFor("planar", planar);
+    for (const char* name : {"tiff-grey-alpha-ramp", "tiff-old-style-jpeg-refused",
+                             "tiff-lzw-strip-claims-16000x16000",
+                             "tiff-8192x8192-float-rgba-2gb"}) {
+        const QString path = QDir(in_.path()).filePath(QString::fromLatin1(name) + ".tif");
+        // The replay files begin with the fuzz target's route byte.
+        writeBytes(path,
+                   readBytes(test::testDataFolder() + "/fuzz/imagebox/" + name + ".tif").mid(1));
+        rowFor(QString::fromLatin1(name), path);
+    }
+    EXPECT_TRUE(run());
+    EXPECT_EQ(written(), (QStringList{"planar.jp2", "tiff-grey-alpha-ramp.jp2",
+                                      "tiff-old-style-jpeg-refused.jp2"}));
+    const QImage converted = decode(out("planar.jp2"));
+    ASSERT_EQ(converted.size(), QSize(40, 12));
+    int wrong = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int s = 0; s < 3; ++s) {
+                const int eight = (planarSample(x, y, s) * 255 + 32767) / 65535;
+                const QRgb p = converted.pixel(x, y);
+                const int got = s == 0 ? qRed(p) : s == 1 ? qGreen(p) : qBlue(p);
+                wrong += std::abs(got - eight) > 1;
+            }
+    EXPECT_EQ(wrong, 0);
+    AxImage control;
+    const QImage ramp =
+        fncLoadJPEG2000(control, 0, out("tiff-grey-alpha-ramp.jp2"), "jp2")
+            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(ramp.size(), QSize(64, 8));
+    EXPECT_EQ(qAlpha(ramp.pixel(0, 3)), 0);
+    EXPECT_EQ(qAlpha(ramp.pixel(32, 3)), 128);
+    EXPECT_EQ(qAlpha(ramp.pixel(63, 3)), 252);
+    ASSERT_EQ(messages_.shown().size(), 1u);
+    const QString text = messages_.shown()[0].text;
+    EXPECT_TRUE(text.contains("tiff-lzw-strip-claims-16000x16000: ")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("tiff-8192x8192-float-rgba-2gb: ")) << qPrintable(text);
+}
+
 TEST_F(BatchCorruptRows, SoundRle8BmpsConvertAndInnerDamageIsListed) {
     if (!test::hasImageMagick())
         GTEST_SKIP() << "ImageMagick's convert is not installed";

@@ -319,14 +319,16 @@ std::vector<Row> rows() {
          1,
          "3 37x23 11811x11811 2929e8137164807b",
          "3 37x23 11811x11811 2929e8137164807b"},
+        // Before: 8-bit grey keeping one alpha per grey value. Now ARGB32, each pixel
+        // with its own alpha.
         {"grey-alpha-8bit",
          {with([](Layout& l) {
              l.samples = 2;
              l.extra = EXTRASAMPLE_UNASSALPHA;
          })},
          1,
-         "3 37x23 11811x11811 321ad5740a5bf59f",
-         "3 37x23 11811x11811 321ad5740a5bf59f"},
+         "5 37x23 11811x11811 33fea3b94386658b",
+         "5 37x23 11811x11811 33fea3b94386658b"},
         {"rgb-8bit",
          {rgb},
          1,
@@ -392,11 +394,12 @@ std::vector<Row> rows() {
          1,
          "5 37x23 11811x11811 47bf937e1d7c485f",
          "5 37x23 11811x11811 47bf937e1d7c485f"},
+        // Before: the colours kept multiplied by the alpha. Now divided by it.
         {"rgba-8bit-associated",
          {from(rgba, [](Layout& l) { l.extra = EXTRASAMPLE_ASSOCALPHA; })},
          1,
-         "5 37x23 11811x11811 47bf937e1d7c485f",
-         "5 37x23 11811x11811 47bf937e1d7c485f"},
+         "5 37x23 11811x11811 9006ed19e7eb9db9",
+         "5 37x23 11811x11811 9006ed19e7eb9db9"},
         {"rgba-8bit-tiled",
          {from(rgba, [](Layout& l) { l.tile = 16; })},
          1,

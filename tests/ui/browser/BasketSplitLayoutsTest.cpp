@@ -10,6 +10,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
@@ -293,4 +294,45 @@ TEST(BasketSplitLayouts, ADamagedPageEndsTheAddWithAnError) {
     source.row.subItems[2] = QStringLiteral("2");
     EXPECT_THROW(adder.add({source}, 1, BasketAdder::Mode::Command), AppError);
     EXPECT_EQ(added, 1);
+}
+
+// Pages whose tags claim far more than their data holds (fuzz findings of a few
+// hundred bytes claiming up to 4 GiB) are not added, each with its reason, and the
+// sound file after them still is.
+TEST(BasketSplitLayoutsCorrupt, PagesClaimingMoreThanTheirDataAreNotAdded) {
+    TempAppFolder temp;
+    const QString folder = temp.file("temp");
+    QDir().mkpath(folder);
+    std::vector<BasketSource> sources;
+    QStringList hostile;
+    for (const char* name :
+         {"tiff-lzw-strip-claims-16000x16000.tif", "tiff-8192x8192-float-rgba-2gb.tif",
+          "tiff-16384x16384-float-rgba-8gb.tif"}) {
+        QFile in(testDataFolder() + "/fuzz/imagebox/" + name);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << name;
+        const QString path = temp.file(QString::fromLatin1(name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().mid(1)); // without the fuzz target's route byte
+        hostile << path;
+    }
+    const QString sound = temp.file("sound.tif");
+    const Layout grey{"grey", 300, 200, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW};
+    ASSERT_TRUE(writeLayout(sound, grey, 2));
+    for (const QString& path : hostile + QStringList{sound}) {
+        BasketSource source;
+        source.row.text = QFileInfo(path).fileName();
+        source.row.tag = path;
+        source.row.subItems[2] = path == sound ? QStringLiteral("2") : QStringLiteral("1");
+        sources.push_back(source);
+    }
+    BasketAdder adder;
+    adder.pageFiles.setFolder(folder);
+    int added = 0;
+    adder.addRow = [&](const BasketRow&, const QImage&) { return ++added; };
+    QStringList refused;
+    adder.notAdded = [&](const QString& path, const QString&) { refused << path; };
+    ASSERT_TRUE(adder.add(sources, 4, BasketAdder::Mode::Command));
+    EXPECT_EQ(refused, hostile);
+    EXPECT_EQ(added, 2);
 }

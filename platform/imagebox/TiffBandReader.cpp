@@ -1,0 +1,340 @@
+#include "platform/imagebox/TiffBandReader.h"
+
+#include "core/AppError.h"
+#include "core/ImageLimits.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace picbasket::imagebox {
+
+namespace {
+
+// The most of a strip the reader holds at once; larger strips are read row by row.
+constexpr uint64_t PieceBytes = uint64_t(4) << 20;
+
+// Pages above this size prove their data first when it is compressed far.
+constexpr uint64_t ProofPageBytes = uint64_t(64) << 20;
+constexpr uint64_t ProofCompression = 8;
+
+// The most bytes one stored byte of the page's coding gives (see
+// checkTiffDataCanHoldPage); 0 for codings without a bound of ours.
+uint64_t largestRatio(const TiffPageLayout& p, uint64_t rowBytes) {
+    switch (p.compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64;
+    case COMPRESSION_LZW:
+        return 4096 * 8 / 9 + 1;
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE:
+        return 1032;
+    case COMPRESSION_JPEG:
+        return 1024;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+        return 8 * std::max<uint64_t>(rowBytes, 1);
+    default:
+        return 0;
+    }
+}
+
+// The strips' or tiles' byte counts and the decoded bytes each must give.
+struct Strile {
+    uint64_t stored = 0, decoded = 0;
+};
+
+template <typename Visit>
+void forEachStrile(const TiffHandle& handle, const TiffPageLayout& p, Visit visit) {
+    TIFF* tif = handle.get();
+    const bool tiled = p.tiled;
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    const uint32_t rps = std::clamp<uint32_t>(p.rowsPerStrip, 1, p.height);
+    const uint32_t perPlane = (p.height + rps - 1) / rps;
+    const uint64_t tileBytes = tiled ? uint64_t(TIFFTileSize64(tif)) : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        int error = 0;
+        Strile strile;
+        strile.stored = TIFFGetStrileByteCountWithErr(tif, i, &error);
+        if (error)
+            handle.fail("The TIFF data is damaged");
+        if (tiled) {
+            strile.decoded = tileBytes;
+        } else {
+            const uint32_t top = (i % perPlane) * rps;
+            const uint32_t rows = top < p.height ? std::min(rps, p.height - top) : 0;
+            strile.decoded = uint64_t(TIFFVStripSize64(tif, rows));
+        }
+        visit(strile);
+    }
+}
+
+} // namespace
+
+TiffPageLayout tiffPageLayout(const TiffHandle& handle) {
+    TIFF* tif = handle.get();
+    TiffPageLayout page;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &page.width) ||
+        !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &page.height))
+        handle.fail("The TIFF page states no size");
+    if (!isWithinImageLimits(page.width, page.height))
+        handle.fail("The TIFF page has no size the box can hold");
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &page.bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &page.samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &page.planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &page.format);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &page.compression);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &page.photometric))
+        page.photometric = page.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    page.tiled = TIFFIsTiled(tif);
+    if (page.tiled) {
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &page.tileWidth);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &page.tileLength);
+    } else {
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &page.rowsPerStrip);
+    }
+    const bool bitsKnown = page.bits == 1 || page.bits == 2 || page.bits == 4 || page.bits == 8 ||
+                           page.bits == 16 || page.bits == 32 || page.bits == 64;
+    if (!bitsKnown || page.samples < 1 || page.samples > 8 ||
+        (page.planar != PLANARCONFIG_CONTIG && page.planar != PLANARCONFIG_SEPARATE))
+        handle.fail("The TIFF page has a sample layout the program does not read");
+    return page;
+}
+
+void checkTiffDataCanHoldPage(const TiffHandle& handle, const TiffPageLayout& p) {
+    const uint64_t ratio = largestRatio(p, uint64_t(TIFFScanlineSize64(handle.get())));
+    uint64_t stored = 0, decoded = 0;
+    bool short_ = false;
+    forEachStrile(handle, p, [&](const Strile& s) {
+        stored += s.stored;
+        decoded += s.decoded;
+        // Old-style JPEG often states no true byte count: only its whole is judged.
+        short_ = short_ ||
+                 (ratio != 0 && p.compression != COMPRESSION_OJPEG && s.stored * ratio < s.decoded);
+    });
+    if (p.compression == COMPRESSION_OJPEG)
+        short_ = uint64_t(handle.dataSize()) * 1024 < decoded;
+    handle.check("The TIFF data is damaged");
+    if (short_)
+        handle.fail("The TIFF data is too short for the page it describes");
+}
+
+bool tiffPageNeedsProof(const TiffHandle& handle, const TiffPageLayout& p) {
+    if (p.compression == COMPRESSION_NONE)
+        return false;
+    uint64_t stored = 0, decoded = 0;
+    forEachStrile(handle, p, [&](const Strile& s) {
+        stored += s.stored;
+        decoded += s.decoded;
+    });
+    return decoded > ProofPageBytes && decoded / ProofCompression > stored;
+}
+
+namespace {
+
+// Subsampled colour and old-style JPEG are decoded by strips only.
+bool readsByRows(const TiffHandle& handle, const TiffPageLayout& p) {
+    if (p.compression == COMPRESSION_OJPEG)
+        return false;
+    if (p.photometric != PHOTOMETRIC_YCBCR)
+        return true;
+    uint16_t across = 1, down = 1;
+    TIFFGetFieldDefaulted(handle.get(), TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
+    return across == 1 && down == 1;
+}
+
+} // namespace
+
+void proveTiffData(const TiffHandle& handle, const TiffPageLayout& p) {
+    TIFF* tif = handle.get();
+    const bool byRows = !p.tiled && readsByRows(handle, p);
+    const uint32_t rps = std::clamp<uint32_t>(p.rowsPerStrip, 1, p.height);
+    const uint32_t perPlane = (p.height + rps - 1) / rps;
+    std::vector<uint8_t> piece;
+    uint32_t i = 0;
+    forEachStrile(handle, p, [&](const Strile& s) {
+        const uint32_t index = i++;
+        if (s.decoded <= PieceBytes) {
+            piece.resize(size_t(std::max<uint64_t>(s.decoded, 1)));
+            const tmsize_t got =
+                p.tiled ? TIFFReadEncodedTile(tif, index, piece.data(), tmsize_t(s.decoded))
+                        : TIFFReadEncodedStrip(tif, index, piece.data(), tmsize_t(s.decoded));
+            if (got != tmsize_t(s.decoded))
+                handle.fail("The TIFF data is damaged");
+        } else if (byRows) {
+            const uint16_t plane = uint16_t(index / perPlane);
+            const uint32_t top = (index % perPlane) * rps;
+            piece.resize(size_t(TIFFScanlineSize64(tif)));
+            for (uint32_t y = top; y < std::min(top + rps, p.height); ++y)
+                if (TIFFReadScanline(tif, piece.data(), y, plane) < 0)
+                    handle.fail("The TIFF data is damaged");
+        }
+        handle.check("The TIFF data is damaged");
+    });
+}
+
+TiffBandReader::TiffBandReader(const TiffHandle& handle, const TiffPageLayout& page)
+    : handle_(handle), p_(page), perPixelBits_(size_t(page.bits) * page.samples),
+      rowBytes_((size_t(page.width) * perPixelBits_ + 7) / 8) {
+    if (p_.planes() && p_.bits < 8)
+        handle.fail("The TIFF page has a sample layout the program does not read");
+    if (p_.tiled)
+        prepareTiles();
+    else
+        prepareStrips();
+    band_.assign(rowBytes_ * bandRows_, 0);
+}
+
+TiffBandReader::~TiffBandReader() = default;
+
+void TiffBandReader::prepareStrips() {
+    TIFF* tif = handle_.get();
+    if (!p_.planes() && TIFFScanlineSize64(tif) != uint64_t(rowBytes_))
+        handle_.fail("The TIFF rows have an unexpected size");
+    const uint32_t rps = std::clamp<uint32_t>(p_.rowsPerStrip, 1, p_.height);
+    const uint64_t stripRowBytes =
+        p_.planes() ? uint64_t(p_.width) * (p_.bits / 8) : uint64_t(rowBytes_);
+    byRows_ = stripRowBytes * rps > PieceBytes;
+    if (!byRows_) {
+        bandRows_ = rps;
+        return;
+    }
+    bandRows_ =
+        uint32_t(std::clamp<uint64_t>(PieceBytes / std::max<size_t>(rowBytes_, 1), 1, p_.height));
+}
+
+void TiffBandReader::prepareTiles() {
+    TIFF* tif = handle_.get();
+    const uint64_t tw = p_.tileWidth, tl = p_.tileLength;
+    // A tile may reach past the page, but not hold many times its pixels.
+    const uint64_t most = std::max<uint64_t>(uint64_t(p_.width) * p_.height, 1u << 20);
+    if (tw == 0 || tl == 0 || tw > 65536 || tl > 65536 || tw * tl > most)
+        handle_.fail("The TIFF tiles have no size the box can hold");
+    tileBytes_ = TIFFTileSize64(tif);
+    tileRowBytes_ = TIFFTileRowSize64(tif);
+    const uint64_t bitsPerTilePixel = p_.planes() ? p_.bits : perPixelBits_;
+    if (tileRowBytes_ != (tw * bitsPerTilePixel + 7) / 8 || tileBytes_ != tileRowBytes_ * tl)
+        handle_.fail("The TIFF tiles have an unexpected size");
+    tile_.assign(size_t(tileBytes_), 0);
+    bandRows_ = uint32_t(std::min<uint64_t>(tl, p_.height));
+}
+
+const uint8_t* TiffBandReader::read(uint32_t top) {
+    const uint32_t rows = std::min(bandRows_, p_.height - top);
+    if (p_.tiled)
+        readTiles(top, rows);
+    else if (byRows_)
+        readStripRows(top, rows);
+    else
+        readWholeStrips(top, rows);
+    handle_.check("The TIFF data is damaged");
+    return band_.data();
+}
+
+void TiffBandReader::readWholeStrips(uint32_t top, uint32_t rows) {
+    TIFF* tif = handle_.get();
+    if (!p_.planes()) {
+        const tmsize_t want = tmsize_t(rows * rowBytes_);
+        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), band_.data(), want) != want)
+            handle_.fail("The TIFF data is damaged");
+        return;
+    }
+    const size_t planeRow = size_t(p_.width) * (p_.bits / 8);
+    plane_.resize(planeRow * rows);
+    for (uint16_t s = 0; s < p_.samples; ++s) {
+        const tmsize_t want = tmsize_t(planeRow * rows);
+        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, s), plane_.data(), want) != want)
+            handle_.fail("The TIFF data is damaged");
+        for (uint32_t r = 0; r < rows; ++r)
+            interleave(plane_.data() + r * planeRow, band_.data() + r * rowBytes_, 0, p_.width, s);
+    }
+}
+
+// Row by row: libtiff goes on decoding a strip where the last row ended, and reads
+// no more of it than that row needs.
+void TiffBandReader::readStripRows(uint32_t top, uint32_t rows) {
+    if (!p_.planes()) {
+        for (uint32_t r = 0; r < rows; ++r)
+            if (TIFFReadScanline(handle_.get(), band_.data() + r * rowBytes_, top + r, 0) < 0)
+                handle_.fail("The TIFF data is damaged");
+        return;
+    }
+    plane_.resize(size_t(p_.width) * (p_.bits / 8));
+    for (uint16_t s = 0; s < p_.samples; ++s) {
+        TIFF* tif = planeHandle(s);
+        for (uint32_t r = 0; r < rows; ++r) {
+            if (TIFFReadScanline(tif, plane_.data(), top + r, s) < 0)
+                handle_.fail("The TIFF data is damaged");
+            interleave(plane_.data(), band_.data() + r * rowBytes_, 0, p_.width, s);
+        }
+        if (s > 0)
+            planeHandles_[s - 1]->check("The TIFF data is damaged");
+    }
+}
+
+TIFF* TiffBandReader::planeHandle(uint16_t sample) {
+    if (sample == 0)
+        return handle_.get();
+    if (planeHandles_.empty()) {
+        const int page = int(TIFFCurrentDirectory(handle_.get()));
+        for (uint16_t s = 1; s < p_.samples; ++s) {
+            planeHandles_.push_back(
+                std::make_unique<TiffHandle>(handle_.data(), "rm", handle_.reports()));
+            planeHandles_.back()->setPage(page);
+        }
+    }
+    return planeHandles_[sample - 1]->get();
+}
+
+// One plane's samples of `count` pixels into their places in a contiguous row.
+void TiffBandReader::interleave(const uint8_t* in, uint8_t* row, uint32_t left, uint32_t count,
+                                uint16_t sample) const {
+    const size_t bytes = p_.bits / 8, pixel = bytes * p_.samples;
+    uint8_t* out = row + size_t(left) * pixel + size_t(sample) * bytes;
+    for (uint32_t x = 0; x < count; ++x, in += bytes, out += pixel)
+        std::memcpy(out, in, bytes);
+}
+
+namespace {
+
+// Copies `count` samples of `bits` bits from bit `from` of `in` to bit `to` of `out`.
+void copyBits(const uint8_t* in, size_t from, uint8_t* out, size_t to, size_t count, int bits) {
+    if (from % 8 == 0 && to % 8 == 0 && (count * size_t(bits)) % 8 == 0) {
+        std::memcpy(out + to / 8, in + from / 8, count * size_t(bits) / 8);
+        return;
+    }
+    for (size_t i = 0; i < count * size_t(bits); ++i) {
+        const size_t s = from + i, d = to + i;
+        const int bit = (in[s / 8] >> (7 - s % 8)) & 1;
+        out[d / 8] = uint8_t((out[d / 8] & ~(0x80 >> (d % 8))) | (bit << (7 - d % 8)));
+    }
+}
+
+} // namespace
+
+void TiffBandReader::readTiles(uint32_t top, uint32_t rows) {
+    TIFF* tif = handle_.get();
+    const uint16_t planes = p_.planes() ? p_.samples : 1;
+    for (uint32_t left = 0; left < p_.width; left += p_.tileWidth) {
+        const uint32_t across = std::min(p_.tileWidth, p_.width - left);
+        for (uint16_t s = 0; s < planes; ++s) {
+            const tmsize_t want = tmsize_t(tileBytes_);
+            if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, left, top, 0, s), tile_.data(),
+                                    want) != want)
+                handle_.fail("The TIFF data is damaged");
+            for (uint32_t r = 0; r < rows; ++r) {
+                const uint8_t* in = tile_.data() + r * tileRowBytes_;
+                uint8_t* out = band_.data() + r * rowBytes_;
+                if (p_.planes())
+                    interleave(in, out, left, across, s);
+                else
+                    copyBits(in, 0, out, size_t(left) * perPixelBits_, across, int(perPixelBits_));
+            }
+        }
+    }
+}
+
+} // namespace picbasket::imagebox
