@@ -2,6 +2,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
 #include "platform/imagebox/ImageBox.h"
+#include "platform/imagebox/meta/JpegSegments.h"
+#include "platform/imagebox/meta/MakerNote.h"
 #include "platform/imagebox/meta/MetadataReadBack.h"
 
 #include <QFile>
@@ -21,7 +23,9 @@
 // caption survives the save, the in-place write and an ".ffo" round trip, and
 // an Artist set afterwards survives its in-place write; every in-place write
 // into a JPEG or PSD that reports success keeps what it did not edit, by the
-// writer's own read-back and by Exiv2's reading of the file before and after.
+// writer's own read-back and by Exiv2's reading of the file before and after;
+// a JPEG's maker note saved as TIFF stands there byte for byte unless the save
+// names it left out.
 namespace picbasket::fuzz {
 
 namespace {
@@ -124,30 +128,49 @@ void checkKept(const QByteArray& before, const QString& path, const QString& edi
     }
 }
 
-void checkSavedCaption(ImageBox& box, uint8_t choice) {
+// The note of a JPEG saved as TIFF keeps its bytes and its offset: the JPEG's
+// EXIF block leads the TIFF.
+void checkNoteOfTiffSave(const ImageBox& box, const QByteArray& input, const QString& out) {
+    QByteArray exif;
+    try {
+        exif = jpegsegments::contentOf(input, jpegsegments::Kind::Exif);
+    } catch (const AppError&) {
+        return;
+    }
+    const makernote::Note before = makernote::find(exif, QString());
+    if (before.isEmpty() || !box.MetadataLeftOut().isEmpty())
+        return;
+    const makernote::Note after = makernote::find(contents(out), QString());
+    fuzzCheck(after.bytes == before.bytes && after.offset == before.offset,
+              "a maker note saved into a TIFF is changed or moved without a word");
+}
+
+void checkSavedCaption(ImageBox& box, uint8_t choice, const QByteArray& input) {
     const QString out =
         fuzzFolder() + ((choice / 5) % 2 ? QStringLiteral("/out.tif") : QStringLiteral("/out.jpg"));
     box.SaveToFile(out);
+    if (choice % 5 == 0 && (choice / 5) % 2)
+        checkNoteOfTiffSave(box, input, out);
     ImageBox again;
     again.LoadFromFile(out);
     fuzzCheck(again.IptcCaption() == caption, "the caption is lost when the image is saved");
 
     if (choice % 5 < 3) {
         static const char* const extensions[] = {"jpg", "tif", "psd"};
-        const QString input = fuzzFolder() + QStringLiteral("/meta.") + extensions[choice % 5];
-        const QByteArray before = contents(input);
-        box.SaveJpegMetadata(input);
-        checkKept(before, input, "iptc/2:120", "Iptc.Application2.Caption");
+        const QString inPlace = fuzzFolder() + QStringLiteral("/meta.") + extensions[choice % 5];
+        const QByteArray before = contents(inPlace);
+        box.SaveJpegMetadata(inPlace);
+        checkKept(before, inPlace, "iptc/2:120", "Iptc.Application2.Caption");
         ImageBox edited;
-        edited.LoadFromFile(input);
+        edited.LoadFromFile(inPlace);
         fuzzCheck(edited.IptcCaption() == caption, "the caption is lost when written in place");
         // An EXIF edit in place patches the EXIF block the file has.
         if (edited.SetExifAttribute(QStringLiteral("Artist"), QStringLiteral("fuzz"))) {
-            const QByteArray captioned = contents(input);
-            edited.SaveJpegMetadata(input);
-            checkKept(captioned, input, "exif/IFD0/0x013b", "Exif.Image.Artist");
+            const QByteArray captioned = contents(inPlace);
+            edited.SaveJpegMetadata(inPlace);
+            checkKept(captioned, inPlace, "exif/IFD0/0x013b", "Exif.Image.Artist");
             ImageBox exifEdited;
-            exifEdited.LoadFromFile(input);
+            exifEdited.LoadFromFile(inPlace);
             fuzzCheck(exifEdited.ExifValueByName(QStringLiteral("Artist")) == "fuzz",
                       "an EXIF edit is lost when written in place");
         }
@@ -167,8 +190,9 @@ int fuzzMetadata(const uint8_t* data, size_t size) {
         return 0;
     ensureFuzzEnvironment();
     ImageBox box;
+    const QByteArray input = fuzzBytes(data + 1, size - 1);
     try {
-        loadInput(box, data[0], fuzzBytes(data + 1, size - 1));
+        loadInput(box, data[0], input);
     } catch (const AppError&) {
         return 0;
     }
@@ -177,7 +201,7 @@ int fuzzMetadata(const uint8_t* data, size_t size) {
     readEverything(box);
     box.setIptcCaption(caption);
     try {
-        checkSavedCaption(box, data[0]);
+        checkSavedCaption(box, data[0], input);
     } catch (const AppError&) {
         // A refusal to write what was read is reported to the user, not lost.
     }

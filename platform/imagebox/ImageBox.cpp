@@ -140,11 +140,12 @@ void ImageBox::replaceImage(const QImage& image) {
 }
 
 void ImageBox::LoadFromFile(const QString& path) {
+    QByteArray bytes;
     try {
         const QImage loaded = asUnexpected([&] {
             if (pageIndex_ < 1)
                 raiseError(err::Unexpected, QString("There is no page %1").arg(pageIndex_));
-            const QByteArray bytes = readWholeFile(path, MaxFileBytes);
+            bytes = readWholeFile(path, MaxFileBytes);
             const FREE_IMAGE_FORMAT fif = formatOfFile(bytes, path);
             const QImage decoded =
                 decoders::decodePicture(bytes, {fif, fif == FIF_TIFF ? pageIndex_ - 1 : 0}).image;
@@ -157,7 +158,7 @@ void ImageBox::LoadFromFile(const QString& path) {
         loadedFlag_ = true;
         throw;
     }
-    readMetadataFrom(path);
+    readMetadataFrom(path, bytes);
 }
 
 bool ImageBox::ReadsFile(const QString& path) const {

@@ -534,7 +534,7 @@ public:
     // the metadata and then cannot write it puts back what the file still holds.
     // The colour profile the loaded file came with (empty for none), and the
     // resolution the file states in dots per inch, exactly: its metadata's, else
-    // its header's (JFIF, pHYs, BMP; statedResolutionOfFile), 0 and 0 when none.
+    // its header's (JFIF, pHYs, BMP; statedResolutionOf the bytes the load read), 0 and 0 when none.
     QByteArray IccProfile() const { return metadata_.iccProfile(); }
     void CaptureResolution(double& xDpi, double& yDpi) const {
         if (!metadata_.resolution(xDpi, yDpi)) {
@@ -570,7 +570,8 @@ private:
     // successful LoadFromFile, written after a successful SaveToFile (JPEG, TIFF).
     // `format` is the format code; the path is the finished file before it takes
     // its name, so a failure here leaves the user's file as it was.
-    void readMetadataFrom(const QString& path);
+    // The file's metadata and stated resolution; bytes are the file as the load read it.
+    void readMetadataFrom(const QString& path, const QByteArray& bytes);
     void writeMetadataTo(const QString& path, int format);
 
     // The copy SaveToFile writes for a format code: ColorFormat, the format's

@@ -104,7 +104,7 @@ void ImageBox::LoadFromFileForView(const QString& path, int fitWidth, int fitHei
     if (reduced.size() == fullSize) {
         loadedFlag_ = false;
         replaceImage(reduced);
-        readMetadataFrom(path);
+        readMetadataFrom(path, bytes);
         return;
     }
     discardPending();
@@ -142,7 +142,7 @@ void ImageBox::LoadFromFileForView(const QString& path, int fitWidth, int fitHei
                 Qt::QueuedConnection);
     }));
     emit displayChanged();
-    readMetadataFrom(path);
+    readMetadataFrom(path, bytes);
 }
 
 void ImageBox::settle() const {

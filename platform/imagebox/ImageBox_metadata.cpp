@@ -15,9 +15,9 @@ bool isEmptyDate(const QDateTime& value) {
 } // namespace
 
 // A file whose metadata cannot be read still loads: it simply carries none.
-void ImageBox::readMetadataFrom(const QString& path) {
+void ImageBox::readMetadataFrom(const QString& path, const QByteArray& bytes) {
     metadata_.readFrom(path);
-    statedResolution_ = imagebox::statedResolutionOfFile(path);
+    statedResolution_ = imagebox::statedResolutionOf(bytes);
 }
 
 // A file the box has just written holds its image: the metadata is made to

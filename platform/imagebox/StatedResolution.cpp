@@ -1,7 +1,5 @@
 #include "platform/imagebox/StatedResolution.h"
-#include "core/RegularFile.h"
 
-#include <QFile>
 #include <cmath>
 #include <cstdint>
 
@@ -114,16 +112,6 @@ UnitResolution unitResolutionOfDotsPerMetre(int x, int y) {
     if (x > 0 && y > 0 && x % 100 == 0 && y % 100 == 0)
         return {x / 100.0, y / 100.0, true};
     return {x * metresPerInch, y * metresPerInch, false};
-}
-
-StatedResolution statedResolutionOfFile(const QString& path) {
-    // The JFIF segment comes first in a JPEG and pHYs before a PNG's image data,
-    // after at most a profile and some text: the start of the file is enough.
-    constexpr qint64 headBytes = qint64(1) << 20;
-    QFile file(path);
-    if (!openRegularFile(file))
-        return {};
-    return statedResolutionOf(file.read(headBytes));
 }
 
 } // namespace picbasket::imagebox

@@ -16,8 +16,6 @@ struct StatedResolution {
 };
 
 StatedResolution statedResolutionOf(const QByteArray& head);
-// Reads only the header part of the file; a file that cannot be read states none.
-StatedResolution statedResolutionOfFile(const QString& path);
 
 // A resolution kept as whole dots per metre (a QImage's) in the unit it was
 // most likely stated in: whole dots per inch when those round to it (300 dpi is

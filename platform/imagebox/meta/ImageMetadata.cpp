@@ -212,13 +212,13 @@ void ImageMetadata::writeIntoOutput(const QString& path, const QImage& picture) 
     const bool hadThumbnail = !d_->blocks.thumbnail.isEmpty() || hasThumbnailTags(d_->exif) ||
                               exifblock::hasSecondDirectory(d_->blocks.exif);
     const QByteArray thumbnail = hadThumbnail ? exifblock::makeThumbnail(picture) : QByteArray();
-    metadatafile::write(path, exif, d_->iptc, d_->blocks, {true, true, thumbnail});
-    d_->leftOut.clear();
+    d_->leftOut = metadatafile::write(path, exif, d_->iptc, d_->blocks, {true, true, thumbnail});
     const makernote::Note& note = d_->blocks.makerNote;
     if (!note.isEmpty() && !holdsMakerNote(path)) {
         const QString why = makernote::whyNotMovable(note);
-        d_->leftOut << (why.isEmpty() ? QStringLiteral("the camera's maker note could not be kept")
-                                      : why);
+        d_->leftOut.removeAll(QStringLiteral("the camera's maker note"));
+        d_->leftOut.prepend(why.isEmpty() ? QStringLiteral("the camera's maker note could not be kept")
+                                          : why);
     }
 }
 
@@ -238,7 +238,8 @@ bool ImageMetadata::isEmpty() const {
 }
 
 bool ImageMetadata::hasAnythingToWrite() const {
-    return !isEmpty() || !d_->blocks.xmp.isEmpty() || !d_->blocks.icc.isEmpty();
+    return !isEmpty() || !d_->iptc.empty() || !d_->blocks.xmp.isEmpty() ||
+           !d_->blocks.icc.isEmpty() || !d_->blocks.ciff.isEmpty();
 }
 
 QByteArray ImageMetadata::iccProfile() const {

@@ -1,5 +1,6 @@
 #include "platform/imagebox/meta/IptcText.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <vector>
@@ -101,7 +102,11 @@ bool hasApplicationData(const Exiv2::IptcData& iptc) {
 
 Exiv2::IptcData toWritable(const Exiv2::IptcData& iptc) {
     Exiv2::IptcData out;
-    if (!hasApplicationData(iptc)) {
+    // An envelope (record 1) is kept even without application data.
+    const bool envelope = std::any_of(iptc.begin(), iptc.end(), [](const Exiv2::Iptcdatum& d) {
+        return d.record() == 1 && !isMarker(d);
+    });
+    if (!hasApplicationData(iptc) && !envelope) {
         return out;
     }
     // Records in ascending order, the datasets of each in the order they were

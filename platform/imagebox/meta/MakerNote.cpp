@@ -3,6 +3,8 @@
 #include "core/AppError.h"
 #include "platform/imagebox/meta/TiffStructure.h"
 
+#include <algorithm>
+
 namespace picbasket::makernote {
 
 namespace ts = tiffstructure;
@@ -201,6 +203,40 @@ std::optional<QByteArray> movedTo(const Note& note, qint64 newOffset, bool /*lit
     }
 }
 
+namespace {
+
+// Nikon's sub-directories inside its note (the preview's and the scan's): an
+// entry of the directory type, or one of these tags holding one offset.
+bool isNikonSubDirectory(const ts::Entry& e) {
+    return e.count == 1 && (e.type == 13 || (e.type == 4 && (e.tag == 0x0011 || e.tag == 0x0e10)));
+}
+
+// Where the values of the directory at dirAt end (counted as the note's
+// offsets are, from origin); its own end when all its values are inline.
+// Sub-directories of a Nikon note are followed one level down.
+qint64 directoryReach(const ts::Reader& r, qint64 origin, qint64 dirAt, bool nikon, int depth) {
+    const qint64 count = r.u16(dirAt);
+    if (count == 0 || count > ts::kMaxEntries)
+        return dirAt;
+    r.need(dirAt, 2 + 12 * count + 4);
+    qint64 end = dirAt + 2 + 12 * count + 4;
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 at = dirAt + 2 + 12 * i;
+        const ts::Entry e = ts::rawEntry(r, at);
+        const qint64 size = qint64(ts::typeSize(e.type)) * e.count;
+        const qint64 offset = origin + qint64(r.u32(at + 8));
+        if (nikon && depth == 0 && isNikonSubDirectory(e) && r.has(offset, 2)) {
+            end = std::max(end, directoryReach(r, origin, offset, nikon, depth + 1));
+            continue;
+        }
+        if (size > 4 && offset >= 0 && r.has(offset, size))
+            end = std::max(end, offset + size);
+    }
+    return end;
+}
+
+} // namespace
+
 QByteArray withValuesPastItsEnd(const Note& note, const QByteArray& tiff) {
     constexpr qint64 kMaxReach = 65536;
     if (note.isEmpty() || note.offset + note.bytes.size() > tiff.size() ||
@@ -211,7 +247,8 @@ QByteArray withValuesPastItsEnd(const Note& note, const QByteArray& tiff) {
     // of its values count from (relative to the note's start).
     qint64 directory = 0, origin = 0;
     bool little = note.little;
-    if (startsWith(note.bytes, "Nikon\0\x02", 7) && note.bytes.size() >= 18) {
+    const bool nikon = startsWith(note.bytes, "Nikon\0\x02", 7);
+    if (nikon && note.bytes.size() >= 18) {
         little = note.bytes.mid(10, 2) == "II";
         origin = 10;
         directory = origin + ts::Reader(note.bytes, little).u32(14);
@@ -222,23 +259,12 @@ QByteArray withValuesPastItsEnd(const Note& note, const QByteArray& tiff) {
         return note.bytes;
     }
     try {
-        const ts::Reader r(note.bytes, little);
-        const qint64 count = r.u16(directory);
-        if (count == 0 || count > ts::kMaxEntries)
-            return note.bytes;
-        r.need(directory, 2 + 12 * count);
-        qint64 end = note.bytes.size();
-        for (qint64 i = 0; i < count; ++i) {
-            const ts::Entry e = ts::rawEntry(r, directory + 2 + 12 * i);
-            const qint64 size = qint64(ts::typeSize(e.type)) * e.count;
-            if (size <= 4)
-                continue;
-            const qint64 valueEnd = origin + qint64(r.u32(directory + 2 + 12 * i + 8)) + size;
-            if (valueEnd > end && valueEnd <= note.bytes.size() + kMaxReach &&
-                note.offset + valueEnd <= tiff.size())
-                end = valueEnd;
-        }
-        return tiff.mid(note.offset, end);
+        // The bytes the note may reach past its end, read in the structure
+        // from the note's start on.
+        const QByteArray reach = tiff.mid(note.offset, note.bytes.size() + kMaxReach);
+        const ts::Reader r(reach, little);
+        const qint64 end = directoryReach(r, origin, directory, nikon, 0);
+        return end > note.bytes.size() ? reach.left(end) : note.bytes;
     } catch (const AppError&) {
         return note.bytes;
     }

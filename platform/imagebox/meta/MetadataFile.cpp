@@ -227,6 +227,20 @@ QByteArray exifBlockFor(const Exiv2::ExifData& exif, const Blocks& blocks, const
                             pixels);
 }
 
+// A JPEG just written from the picture keeps the camera's CIFF block: its
+// records count their offsets from the block itself, so it goes in as it was,
+// after the JFIF segment.
+QByteArray withCiff(const QByteArray& jpeg, const QByteArray& ciff) {
+    if (ciff.isEmpty() || ciff.size() > 65533 || !readback::blocksOfFile(jpeg).ciff.isEmpty())
+        return jpeg;
+    qint64 at = 2;
+    if (jpeg.size() >= 6 && uchar(jpeg[2]) == 0xFF && uchar(jpeg[3]) == 0xE0)
+        at += 2 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
+    QByteArray segment("\xFF\xE0", 2);
+    segment.append(char((ciff.size() + 2) >> 8)).append(char((ciff.size() + 2) & 0xFF));
+    return jpeg.left(at) + segment + ciff + jpeg.mid(at);
+}
+
 QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exif,
                     const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
     namespace js = jpegsegments;
@@ -243,7 +257,31 @@ QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exif,
         out.photoshop = photoshopWith(currentPhotoshop, iptc);
     out.xmp = addedWhereMissing(js::contentOf(bytes, js::Kind::Xmp), blocks.xmp);
     out.icc = addedWhereMissing(js::contentOf(bytes, js::Kind::Icc), blocks.icc);
-    return js::withBlocks(bytes, out);
+    const QByteArray written = js::withBlocks(bytes, out);
+    return newFile ? withCiff(written, blocks.ciff) : written;
+}
+
+// What a file just written from the picture lost of the metadata it came
+// with, each item named once.
+QStringList leftOutOfSave(const QByteArray& written, const Exiv2::ExifData& exif,
+                          const Exiv2::IptcData& iptc, const Blocks& blocks) {
+    readback::Blocks source;
+    source.exif = blocks.exif;
+    source.photoshop = photoshopresources::forNewPicture(blocks.photoshop);
+    if (!iptc.empty())
+        source.iptc = bytesOf(Exiv2::IptcParser::encode(iptc));
+    source.xmp = blocks.xmp;
+    source.icc = blocks.icc;
+    source.ciff = blocks.ciff;
+    const readback::Inventory before = readback::inventoryOf(source);
+    const QStringList lost =
+        readback::lostItems(before, readback::inventoryOfFile(written),
+                            tiffpatch::savedItems(before, exif, !blocks.exif.startsWith("MM")));
+    QStringList named;
+    for (const QString& key : lost)
+        if (!named.contains(readback::describe(key)))
+            named << readback::describe(key);
+    return named;
 }
 
 uint32_t be32(const QByteArray& b, qint64 at) {
@@ -308,8 +346,11 @@ QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv
         reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
     if (type == Exiv2::ImageType::tiff) {
         const readback::Inventory before = readback::inventoryOfFile(bytes);
+        const tiffpatch::Extras extras{blocks.makerNote, blocks.icc, blocks.xmp, blocks.photoshop};
         const QByteArray written =
-            tiffpatch::apply(bytes, exif, iptc, {blocks.makerNote, blocks.icc, blocks.xmp});
+            changes.thumbnail
+                ? tiffpatch::applyToNewFile(bytes, exif, iptc, extras, blocks.exif)
+                : tiffpatch::apply(bytes, exif, iptc, extras);
         readback::checkBeforeReplacing(
             before, written,
             tiffpatch::editedItems(before, exif, changes.iptc, bytes.startsWith("II")));
@@ -347,6 +388,7 @@ void readBlocks(const QByteArray& bytes, int type, const Exiv2::ExifData& exif, 
         blocks.icc = js::contentOf(bytes, js::Kind::Icc);
         blocks.thumbnail = exifblock::thumbnailOf(blocks.exif);
         blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
+        blocks.ciff = readback::blocksOfFile(bytes).ciff;
     } else if (type == Exiv2::ImageType::psd) {
         psdBlocks(bytes, exif, blocks);
     } else if (type == Exiv2::ImageType::tiff) {
@@ -421,7 +463,7 @@ void checkKept(const QString& path, const QByteArray& bytes, const QByteArray& u
     if (newFile) {
         readback::Blocks source;
         source.exif = blocks.exif;
-        source.photoshop = blocks.photoshop;
+        source.photoshop = photoshopresources::forNewPicture(blocks.photoshop);
         source.xmp = blocks.xmp;
         source.icc = blocks.icc;
         before = readback::inventoryOf(source);
@@ -582,8 +624,8 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
     }
 }
 
-void write(const QString& path, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
-           const Blocks& blocks, const Changes& changes) {
+QStringList write(const QString& path, const Exiv2::ExifData& exif,
+                  const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
     quietenLibrary();
     if (!QFileInfo(path).isFile()) {
         fail(path, QStringLiteral("the file does not exist"));
@@ -600,10 +642,13 @@ void write(const QString& path, const Exiv2::ExifData& exif, const Exiv2::IptcDa
     } catch (const std::exception& e) {
         fail(path, QString::fromLocal8Bit(e.what()));
     }
+    const QStringList leftOut =
+        changes.thumbnail ? leftOutOfSave(updated, exif, writable, blocks) : QStringList();
     if (updated != bytes) {
         checkKept(path, bytes, updated, exif, iptc, blocks, changes);
         replaceWhole(path, updated);
     }
+    return leftOut;
 }
 
 } // namespace picbasket::metadatafile

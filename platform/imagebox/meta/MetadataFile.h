@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <exiv2/exiv2.hpp>
 #include <optional>
 
@@ -21,6 +22,7 @@ struct Blocks {
     Exiv2::ExifData exifAsRead;
     // The file they were read from (set even when nothing could be read).
     QString path;
+    QByteArray ciff;      // a JPEG's camera data in a CIFF block (APP0), as it stands
 };
 
 // Reads the EXIF and IPTC of a JPEG, TIFF, PSD or PNG file into the two
@@ -51,7 +53,10 @@ struct Changes {
 // and the XMP and profile read are added where the file has none. The file is
 // replaced whole or not at all. Raises AppError (0x8000FFFF) for any other
 // kind of file, among them a raw JPEG 2000 codestream, and when writing fails.
-void write(const QString& path, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
+// A file just written from the picture (changes with a thumbnail) is read back
+// against the metadata the blocks and attributes came with: the items it could
+// not keep are returned, in the user's words ("the camera's maker note").
+QStringList write(const QString& path, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
            const Blocks& blocks, const Changes& changes);
 
 } // namespace picbasket::metadatafile

@@ -353,6 +353,24 @@ Blocks tiffBlocks(const QByteArray& file) {
     return out;
 }
 
+// The content of a JPEG's APP0 segment holding a CIFF block (a heap of camera
+// records, as cameras wrote before EXIF); empty for none.
+QByteArray ciffOf(const QByteArray& jpeg) {
+    qint64 at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
+        const int marker = uchar(jpeg[at + 1]);
+        const qint64 length = (uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]);
+        if (marker == 0xDA || marker == 0xD9 || length < 2)
+            break;
+        const QByteArray content = jpeg.mid(at + 4, length - 2);
+        const bool heap = content.mid(6, 8) == "HEAPJPGM";
+        if (marker == 0xE0 && heap && (content.startsWith("II") || content.startsWith("MM")))
+            return content;
+        at += 2 + length;
+    }
+    return {};
+}
+
 } // namespace
 
 Inventory inventoryOf(const Blocks& blocks) {
@@ -367,6 +385,8 @@ Inventory inventoryOf(const Blocks& blocks) {
         inv.items["xmp"] = blocks.xmp;
     if (!blocks.icc.isEmpty())
         inv.items["icc"] = blocks.icc;
+    if (!blocks.ciff.isEmpty())
+        inv.items["ciff"] = blocks.ciff;
     return inv;
 }
 
@@ -379,6 +399,7 @@ Blocks blocksOfFile(const QByteArray& file) {
             out.photoshop = js::contentOf(file, js::Kind::Photoshop);
             out.xmp = js::contentOf(file, js::Kind::Xmp);
             out.icc = js::contentOf(file, js::Kind::Icc);
+            out.ciff = ciffOf(file);
         } catch (const AppError&) {
             out = {};
             out.whole = file;
@@ -492,6 +513,8 @@ QString describe(const QString& key) {
         {"xmp", QStringLiteral("the XMP data")},
         {"icc", QStringLiteral("the colour profile")},
         {"file", QStringLiteral("the file's metadata")},
+        {"ciff", QStringLiteral("the camera data of its CIFF block (the record older "
+                                "cameras kept in place of EXIF)")},
     };
     if (const auto it = fixed.find(key); it != fixed.end())
         return it->second;

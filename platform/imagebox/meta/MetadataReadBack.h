@@ -17,7 +17,7 @@
 //
 // Item keys read like "exif/IFD0/0x013b", "exif/Exif/0x9003#1" (a second entry
 // of the same tag), "exif/makernote", "exif/thumbnail", "exif/block",
-// "iptc/2:25#3", "photoshop/0x03ed#0", "xmp", "icc".
+// "iptc/2:25#3", "photoshop/0x03ed#0", "xmp", "icc", "ciff".
 namespace picbasket::readback {
 
 struct Inventory {
@@ -34,6 +34,7 @@ struct Blocks {
     QByteArray iptc;      // an IIM record stream held outside Photoshop resources
     QByteArray xmp;
     QByteArray icc;
+    QByteArray ciff;         // a JPEG's camera data in a CIFF block (APP0)
     bool exifIsFile = false; // the structure is a TIFF file: its second directory is a page
     bool psd = false;        // the resources are a PSD's, holding its EXIF, XMP and profile
     QByteArray whole;        // a file whose blocks could not be told apart

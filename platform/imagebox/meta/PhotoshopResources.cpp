@@ -136,10 +136,17 @@ QByteArray withResource(const QByteArray& resources, uint16_t id, const QByteArr
     return out;
 }
 
+// The thumbnails (0x0409, 0x040C) show the old picture; the EXIF (0x0422,
+// 0x0423) and XMP (0x0424) resources of a PSD travel in a new file's own EXIF
+// and XMP blocks, so a copy here would state them twice.
+static bool staysWithTheOldFile(uint16_t id) {
+    return id == 0x0409 || id == 0x040C || id == 0x0422 || id == 0x0423 || id == 0x0424;
+}
+
 QByteArray forNewPicture(const QByteArray& resources) {
     QByteArray out;
     for (const Resource& r : parse(resources, true))
-        if (r.id != 0x0409 && r.id != 0x040C)
+        if (!staysWithTheOldFile(r.id))
             out += r.whole;
     return out;
 }

@@ -4,10 +4,12 @@
 #include "platform/imagebox/meta/ExifBlock.h"
 #include "platform/imagebox/meta/ExifNameTable.h"
 #include "platform/imagebox/meta/PhotoshopResources.h"
+#include "platform/imagebox/meta/TiffExifLayout.h"
 #include "platform/imagebox/meta/TiffStructure.h"
 #include "platform/imagebox/meta/TiffStructureRanges.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace picbasket::tiffpatch {
@@ -142,6 +144,29 @@ void placeMovedNote(ts::Writer& w, uint32_t first, const makernote::Note& note) 
     w.patch32(ts::entryAt(r, exif, ts::kMakerNoteTag) + 8, ts::checkedOffset(at));
 }
 
+// What every Exif directory carries, for one made anew in a TIFF: the
+// versions and the colour space (the components and the compressed size
+// belong to compressed pictures).
+void addRequiredExifEntries(std::vector<ts::Directory>& dirs, bool little) {
+    const int exif = exifDirectoryOf(dirs);
+    if (exif < 0)
+        return;
+    QByteArray srgb;
+    ts::Writer(srgb, little).u16(1);
+    const struct {
+        uint16_t tag, type;
+        QByteArray data;
+    } required[] = {
+        {36864, kTypeUndefined, QByteArray("0230")},
+        {40960, kTypeUndefined, QByteArray("0100")},
+        {40961, 3, srgb},
+    };
+    std::vector<ts::Entry>& entries = dirs[size_t(exif)].entries;
+    for (const auto& r : required)
+        if (!hasTag(entries, r.tag))
+            entries.push_back(blockEntry(r.tag, r.type, r.data));
+}
+
 // Which entries of the old first directory the new one takes as they stand.
 bool keptAsItStands(const ts::Entry& e, bool ownResolution) {
     if (isResolutionTag(e.tag) && ownResolution)
@@ -161,12 +186,14 @@ struct Unlinked {
 };
 
 Unlinked unlinkedBy(const ts::Reader& r, qint64 first, bool ownResolution,
-                    const makernote::Note* noteKept) {
+                    const makernote::Note* noteKept, const std::vector<ts::Range>& former) {
     const qint64 size = r.bytes().size();
     const qint64 count = ts::entryCountAt(r, first);
     ts::Ranges old, live;
     live.add(0, 8, size);
     old.add(first, 2 + 12 * count + 4, size);
+    for (const ts::Range& f : former)
+        old.add(f.at, f.length, size);
     ts::addImageData(r, first, live);
     for (qint64 i = 0; i < count; ++i) {
         const qint64 at = first + 2 + 12 * i;
@@ -238,20 +265,64 @@ QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv
         top.push_back(blockEntry(kIccTag, kTypeUndefined, extras.iccProfile));
     if (!extras.xmp.isEmpty() && !hasTag(top, kXmpTag))
         top.push_back(blockEntry(kXmpTag, 1, extras.xmp));
+    if (!extras.photoshop.isEmpty() && !hasTag(top, kPhotoshopTag))
+        top.push_back(photoshopEntry(extras.photoshop, iptc));
+    if (ts::entryAt(r, first, ts::kExifPointer) < 0 && !extras.sourceHadExif)
+        addRequiredExifEntries(dirs, little);
     bool noteInPlace = false;
     const bool withNote = addNoteEntry(dirs, file, extras.makerNote, little, noteInPlace);
     const uint32_t next = r.u32(first + 2 + 12 * count);
 
     QByteArray out = file;
     const Unlinked unlinked =
-        unlinkedBy(r, first, ownResolution, withNote && noteInPlace ? &extras.makerNote : nullptr);
+        unlinkedBy(r, first, ownResolution, withNote && noteInPlace ? &extras.makerNote : nullptr,
+                   extras.formerMetadata);
     ts::Writer w(out, little);
     w.setHoles(clearUnlinked(out, unlinked));
+    w.preferHoleAt(extras.firstAt);
     const uint32_t newFirst = ts::writeTree(w, dirs, 0, next);
     w.patch32(4, newFirst);
     if (withNote && !noteInPlace)
         placeMovedNote(w, newFirst, extras.makerNote);
     return out;
+}
+
+namespace {
+
+bool isTiffStructure(const QByteArray& b) {
+    return b.size() >= 8 && (b.startsWith("II*\0") || b.startsWith(QByteArray("MM\0*", 4)));
+}
+
+bool hasExifDirectory(const QByteArray& tiff) {
+    try {
+        const ts::Reader r(tiff, tiff.startsWith("II"));
+        return ts::entryAt(r, r.u32(4), ts::kExifPointer) >= 0;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+QByteArray applyToNewFile(const QByteArray& page, const Exiv2::ExifData& exif,
+                          const Exiv2::IptcData& iptc, Extras extras,
+                          const QByteArray& sourceExif) {
+    if (!isTiffStructure(sourceExif))
+        return apply(page, exif, iptc, extras);
+    extras.sourceHadExif = hasExifDirectory(sourceExif);
+    if (extras.makerNote.isEmpty())
+        return apply(page, exif, iptc, extras);
+    const std::optional<tifflayout::Laid> laid =
+        stillInFile(sourceExif, extras.makerNote)
+            ? tifflayout::withExifBlockFirst(page, sourceExif)
+            : std::nullopt;
+    if (!laid) {
+        extras.makerNote = {};
+        return apply(page, exif, iptc, extras);
+    }
+    extras.formerMetadata = laid->formerMetadata;
+    extras.firstAt = laid->blockFirst;
+    return apply(laid->file, exif, iptc, extras);
 }
 
 namespace {
@@ -306,6 +377,22 @@ readback::Allowance editedItems(const readback::Inventory& before, const Exiv2::
         allowed.allowPrefix(QStringLiteral("iptc/"))
             .allowPrefix(QStringLiteral("photoshop/0x0404"))
             .allowPrefix(QStringLiteral("photoshop/0x0425"));
+    return allowed;
+}
+
+readback::Allowance savedItems(const readback::Inventory& before, const Exiv2::ExifData& exif,
+                               bool little) {
+    readback::Allowance allowed = editedItems(before, exif, false, little);
+    allowed.allowPrefix(QStringLiteral("exif/IFD1/")).allow(QStringLiteral("exif/thumbnail"));
+    for (const auto& item : before.items) {
+        const QStringList parts = item.first.split('/');
+        if (parts.size() != 3 || parts[0] != "exif" || parts[1] != "IFD0")
+            continue;
+        bool ok = false;
+        const uint16_t tag = uint16_t(parts[2].section('#', 0, 0).toUInt(&ok, 16));
+        if (ok && exifnames::isImageLayoutTag(tag))
+            allowed.allow(item.first);
+    }
     return allowed;
 }
 

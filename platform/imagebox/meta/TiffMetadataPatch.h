@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/imagebox/meta/MakerNote.h"
 #include "platform/imagebox/meta/MetadataReadBack.h"
+#include "platform/imagebox/meta/TiffStructureRanges.h"
 
 #include <QByteArray>
 #include <exiv2/exiv2.hpp>
@@ -8,12 +9,21 @@
 namespace picbasket::tiffpatch {
 
 // What goes with the EXIF and IPTC besides the attributes: the camera's maker
-// note as it came, and the colour profile and XMP packet for a file that has
-// none of its own.
+// note as it came, and the colour profile, XMP packet and Photoshop image
+// resources for a file that has none of its own. formerMetadata names bytes of
+// the file that held metadata nothing will point at any more (an EXIF block
+// laid at its start), to be cleared as the old first directory is, and
+// firstAt where the new first directory goes when it fits there (so the
+// header stays as the block had it); sourceHadExif that the metadata came
+// with an Exif directory of its own.
 struct Extras {
     makernote::Note makerNote;
     QByteArray iccProfile;
     QByteArray xmp;
+    QByteArray photoshop;
+    std::vector<tiffstructure::Range> formerMetadata;
+    qint64 firstAt = -1;
+    bool sourceHadExif = false;
 };
 
 // Returns the TIFF file with the metadata of its first page replaced by the
@@ -40,6 +50,22 @@ struct Extras {
 // directory is damaged.
 QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
                  const Extras& extras = {});
+
+// A TIFF just written from a picture (page), given the metadata of the file
+// the picture came from. A JPEG's EXIF block (sourceExif) holding a maker note
+// is laid at the start of the file in its own byte order, so the note and
+// every value it points at keep their offsets whatever its layout
+// (tifflayout::withExifBlockFirst); the note is left out when the block
+// cannot be laid so. A note from a TIFF is moved as apply moves it.
+QByteArray applyToNewFile(const QByteArray& page, const Exiv2::ExifData& exif,
+                          const Exiv2::IptcData& iptc, Extras extras,
+                          const QByteArray& sourceExif);
+
+// What a save into a new file may change without naming it: the attributes
+// the save itself sets (held differently from before), the thumbnail and its
+// directory, and the layout of the picture (a TIFF's own, a JPEG's none).
+readback::Allowance savedItems(const readback::Inventory& before, const Exiv2::ExifData& exif,
+                               bool little);
 
 // What a write of the given EXIF (and, when iptcChanged, IPTC) into the TIFF
 // whose metadata before describes may change: each EXIF entry the attributes

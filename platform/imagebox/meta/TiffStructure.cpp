@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace picbasket::tiffstructure {
 
@@ -168,6 +169,13 @@ void Writer::placePinned() {
 }
 
 qint64 Writer::claimHole(qint64 length) {
+    const qint64 preferred = std::exchange(preferred_, -1);
+    for (Hole& h : holes_) {
+        if (h.at == preferred && preferred % 2 == 0 && h.at + length <= h.end) {
+            h.at += length;
+            return preferred;
+        }
+    }
     Hole* best = nullptr;
     for (Hole& h : holes_) {
         const qint64 at = (h.at + 3) / 4 * 4;

@@ -98,6 +98,8 @@ public:
     qint64 claim(qint64 length);
     void pin(qint64 at, const QByteArray& bytes);
     void setHoles(std::vector<Hole> holes) { holes_ = std::move(holes); }
+    // The next claim goes to the hole that starts at at when it fits there.
+    void preferHoleAt(qint64 at) { preferred_ = at; }
     // Puts the pinned bytes in place if no append has passed them yet.
     void finish();
     qint64 pos() const { return cursor_ >= 0 ? cursor_ : out_.size(); }
@@ -118,6 +120,7 @@ private:
     size_t pinsPlaced_ = 0;
     std::vector<Hole> holes_;
     qint64 cursor_ = -1; // inside a hole; -1 while appending
+    qint64 preferred_ = -1;
 };
 
 uint32_t checkedOffset(qint64 pos);

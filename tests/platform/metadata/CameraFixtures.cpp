@@ -4,6 +4,7 @@
 #include <QColorSpace>
 #include <QPainter>
 #include <algorithm>
+#include <functional>
 
 namespace picbasket::test {
 
@@ -202,6 +203,205 @@ QByteArray withTrailingData(std::vector<Ifd> dirs, int dir, uint16_t tag, const 
     return out;
 }
 
+
+// Bytes in big-endian order, for the layouts cameras write so.
+void be16(QByteArray& b, uint32_t v) {
+    b.append(char((v >> 8) & 0xFF)).append(char(v & 0xFF));
+}
+void be32(QByteArray& b, uint32_t v) {
+    be16(b, v >> 16);
+    be16(b, v & 0xFFFF);
+}
+void bePatch32(QByteArray& b, qint64 at, uint32_t v) {
+    QByteArray t;
+    be32(t, v);
+    b.replace(at, 4, t);
+}
+
+// A big-endian directory of (tag, type, count, value) entries at base, its
+// long values right after it; offsets count from origin. Returns its bytes.
+struct BeField {
+    uint16_t tag, type;
+    uint32_t count;
+    QByteArray data;
+};
+QByteArray beDirectory(const std::vector<BeField>& fields, qint64 base, qint64 origin,
+                       uint32_t next = 0) {
+    QByteArray out, tail;
+    const qint64 valuesAt = base + 2 + 12 * qint64(fields.size()) + 4;
+    be16(out, uint32_t(fields.size()));
+    for (const BeField& f : fields) {
+        be16(out, f.tag);
+        be16(out, f.type);
+        be32(out, f.count);
+        if (f.data.size() <= 4) {
+            out += f.data + QByteArray(4 - f.data.size(), '\0');
+        } else {
+            be32(out, uint32_t(valuesAt + tail.size() - origin));
+            tail += f.data;
+            if (tail.size() % 2)
+                tail.append('\0');
+        }
+    }
+    be32(out, next);
+    return out + tail;
+}
+QByteArray beShorts(std::initializer_list<uint32_t> v) {
+    QByteArray b;
+    for (uint32_t x : v)
+        be16(b, x);
+    return b;
+}
+QByteArray beLongs(std::initializer_list<uint32_t> v) {
+    QByteArray b;
+    for (uint32_t x : v)
+        be32(b, x);
+    return b;
+}
+BeField beText(uint16_t tag, const char* s) {
+    const QByteArray d = QByteArray(s) + '\0';
+    return {tag, 2, uint32_t(d.size()), d};
+}
+
+} // namespace
+
+namespace {
+
+// A Canon note laid at noteAt whose stated offsets are skew bytes past where
+// its values lie, ending in the footer that names noteAt + skew as its start.
+QByteArray skewedCanonNote(qint64 noteAt, qint64 skew) {
+    Ifd note;
+    note.fields = {
+        {0x0001, 3, 12, shorts({24, 2, 0, 4, 0, 0, 0, 3, 1, 65535, 1, 0})},
+        {0x0002, 3, 4, shorts({0, 4300, 0, 0})},
+        text(0x0006, "Canon PowerShot SX60 HS JPEG"),
+        text(0x0007, "Firmware Version 1.00"),
+        text(0x0009, "Test Owner Of The Camera"),
+        {0x000c, 4, 1, longs({0x1234567})},
+        {0x0010, 4, 1, longs({0x3380000})},
+        {0x0026, 3, 24, shorts({48, 2, 9, 9, 4000, 3000, 100, 100, 0, 0, 0, 0, 0, 0, 0, 0,
+                                0, 0, 0, 0, 0, 0, 0, 0})},
+        {0x0093, 3, 8, shorts({16, 0, 0, 0, 0, 0, 0, 0})},
+        {0x009a, 4, 5, longs({2, 4000, 3000, 0, 0})},
+        text(0x0095, "PowerShot SX60 HS lens"),
+    };
+    QByteArray out = layOut({note}, noteAt + skew);
+    QByteArray footer("II*\0", 4);
+    le32(footer, uint32_t(noteAt + skew));
+    return out + footer;
+}
+
+// A Canon note at noteAt whose ThumbnailImageValidArea value is the block's
+// first eight bytes, the rest lying in the note.
+QByteArray headerValueCanonNote(qint64 noteAt) {
+    Ifd note;
+    note.fields = {
+        {0x0001, 3, 6, shorts({12, 2, 0, 4, 0, 0})},
+        text(0x0006, "IMG:DIGITAL IXUS 40 JPEG"),
+        text(0x0007, "Firmware Version 1.00"),
+        {0x000c, 4, 1, longs({4242})},
+        {0x0013, 3, 4, shorts({1, 2, 3, 4})},
+    };
+    QByteArray out = layOut({note}, noteAt);
+    patch32(out, 2 + 12 * 4 + 8, 0);
+    return out;
+}
+
+// The EXIF of a camera JPEG with the note given by makeNote (called with
+// where the note will stand) and a JPEG thumbnail after everything.
+QByteArray withNoteAndThumbnail(const char* make, const char* model,
+                                const std::function<QByteArray(qint64)>& makeNote) {
+    const QByteArray thumb = smallJpeg(160, 120);
+    auto build = [&](const QByteArray& note) {
+        Ifd ifd0, ifd1;
+        ifd0.fields = mainFields(make, model);
+        ifd0.fields.push_back({34665, 4, 1, longs({0}), 1});
+        ifd0.next = 2;
+        ifd1.fields = {
+            {259, 3, 1, shorts({6})},     {282, 5, 1, longs({180, 1})},
+            {283, 5, 1, longs({180, 1})}, {296, 3, 1, shorts({2})},
+            {513, 4, 1, longs({0})},      {514, 4, 1, longs({uint32_t(thumb.size())})},
+        };
+        return withTrailingData(
+            {ifd0, exifDirectory({{37500, 7, uint32_t(note.size()), note}}), ifd1}, 1, 513, thumb);
+    };
+    const QByteArray standIn(makeNote(0).size(), 'N');
+    const qint64 at = build(standIn).indexOf(standIn);
+    return build(makeNote(at));
+}
+
+// The P6000's block, big-endian throughout: IFD0, the Exif directory whose
+// note comes last among its values, the NikonScan directory right after the
+// note's stated end, NEFBitDepth's value after that, then IFD1 and its
+// thumbnail.
+LayoutExif nikonScanPastEnd() {
+    const QByteArray thumb = smallJpeg(160, 120);
+    // The note: "Nikon\0", version, its own big-endian TIFF header at 10.
+    const std::vector<BeField> noteFields{
+        {0x0001, 7, 4, QByteArray("0211")},
+        {0x0002, 3, 2, beShorts({0, 64})},
+        beText(0x0004, "NORMAL"),
+        beText(0x0005, "AUTO        "),
+        {0x0e10, 13, 1, beLongs({0})}, // NikonScan, patched below
+        {0x0e22, 3, 4, beShorts({0, 0, 0, 0})},
+    };
+    // Inner offsets count from the note's TIFF header (note + 10).
+    QByteArray inner("MM\0*", 4);
+    be32(inner, 8);
+    inner += beDirectory(noteFields, 8, 0);
+    // NEFBitDepth's eight bytes are the directory's last value: cut the
+    // stated length before them, and put the scan directory past them.
+    const qint64 noteLength = 10 + inner.size() - 8; // stated: without NEFBitDepth
+    const qint64 scanAt = inner.size();              // inner offset of NikonScan
+    const QByteArray scan = beDirectory({{0x0002, 3, 1, beShorts({3})},
+                                         beText(0x0003, "NikonScan values")},
+                                        scanAt, 0);
+    const qint64 scanEntry = 8 + 2 + 12 * 4;
+    bePatch32(inner, scanEntry + 8, uint32_t(scanAt));
+    // NEFBitDepth's value is the last eight bytes of inner: point its entry there.
+    const qint64 bitsEntry = 8 + 2 + 12 * 5;
+    bePatch32(inner, bitsEntry + 8, uint32_t(inner.size() - 8));
+    const QByteArray note = QByteArray("Nikon\0\x02\x11\0\0", 10) + inner + scan;
+
+    QByteArray out("MM\0*", 4);
+    be32(out, 8);
+    const std::vector<BeField> ifd0Fields{
+        beText(271, "NIKON"), beText(272, "COOLPIX P6000"), {274, 3, 1, beShorts({1})},
+        {282, 5, 1, beLongs({300, 1})}, {283, 5, 1, beLongs({300, 1})},
+        {296, 3, 1, beShorts({2})}, beText(306, "2009:01:02 03:04:05"),
+        {531, 3, 1, beShorts({2})}, {34665, 4, 1, beLongs({0})},
+    };
+    QByteArray ifd0 = beDirectory(ifd0Fields, 8, 0);
+    const qint64 exifAt = 8 + ifd0.size();
+    // The Exif directory: the note is its last long value.
+    std::vector<BeField> exifFields{
+        {33434, 5, 1, beLongs({1, 250})},
+        {36864, 7, 4, QByteArray("0230")},
+        beText(36867, "2009:01:02 03:04:05"),
+        {37121, 7, 4, QByteArray("\x01\x02\x03\x00", 4)},
+        {37500, 7, uint32_t(noteLength), note},
+        {40960, 7, 4, QByteArray("0100")},
+        {40961, 3, 1, beShorts({1})},
+        {40962, 4, 1, beLongs({64})},
+        {40963, 4, 1, beLongs({48})},
+    };
+    QByteArray exif = beDirectory(exifFields, exifAt, 0);
+    bePatch32(ifd0, 2 + 12 * 8 + 8, uint32_t(exifAt));
+    const qint64 ifd1At = exifAt + exif.size() + (exif.size() % 2);
+    if (exif.size() % 2)
+        exif.append('\0');
+    const qint64 thumbAt = ifd1At + 2 + 12 * 4 + 4;
+    const QByteArray ifd1 = beDirectory({{259, 3, 1, beShorts({6})},
+                                         {296, 3, 1, beShorts({2})},
+                                         {513, 4, 1, beLongs({uint32_t(thumbAt)})},
+                                         {514, 4, 1, beLongs({uint32_t(thumb.size())})}},
+                                        ifd1At, 0);
+    // IFD0's next field points at IFD1.
+    bePatch32(ifd0, 2 + 12 * 9, uint32_t(ifd1At));
+    out += ifd0 + exif + ifd1 + thumb;
+    return {out, thumb};
+}
+
 } // namespace
 
 LayoutExif layoutExif(ExifLayout layout) {
@@ -318,6 +518,14 @@ LayoutExif layoutExif(ExifLayout layout) {
         };
         return {withTrailingData({ifd0}, 0, 513, preview), preview};
     }
+    case ExifLayout::CanonSkewedOffsets:
+        return {withNoteAndThumbnail("Canon", "Canon PowerShot SX60 HS",
+                                     [](qint64 at) { return skewedCanonNote(at, 128); }),
+                {}};
+    case ExifLayout::CanonValueAtHeader:
+        return {withNoteAndThumbnail("Canon", "Canon DIGITAL IXUS 40", headerValueCanonNote), {}};
+    case ExifLayout::NikonScanPastEnd:
+        return nikonScanPastEnd();
     case ExifLayout::NoExifDirectory: {
         Ifd ifd0;
         ifd0.fields = mainFields("SCANMAKER", "Flatbed 1");
@@ -363,6 +571,59 @@ LayoutExif layoutExif(ExifLayout layout) {
     }
     }
     return {};
+}
+
+QByteArray ciffJpeg(const QImage& picture) {
+    // A CIFF heap: records of (type, size, offset) counted from the heap's start,
+    // their count and the offset of the record table in the heap's last four bytes.
+    struct Record {
+        uint16_t type;
+        QByteArray data;
+    };
+    const std::vector<Record> records{
+        {0x080a, QByteArray("Canon\0Canon PowerShot A50\0", 26)},
+        {0x0810, QByteArray("Test Owner\0", 11)},
+        {0x080b, QByteArray("Firmware Version 1.00\0", 22)},
+        {0x102a, shorts({0, 32, 0, 160, 0, 0, 0, 0, 1})},
+        {0x1810, longs({640, 480, 0x3f800000, 0})},
+    };
+    QByteArray heap, table;
+    for (const Record& r : records) {
+        le16(table, r.type);
+        le32(table, uint32_t(r.data.size()));
+        le32(table, uint32_t(heap.size()));
+        heap += r.data;
+        if (heap.size() % 2)
+            heap.append('\0');
+    }
+    const qint64 tableAt = heap.size();
+    heap += shorts({uint32_t(records.size())}) + table;
+    le32(heap, uint32_t(tableAt));
+    QByteArray block("II", 2);
+    le32(block, 14);
+    block += "HEAPJPGM";
+    block += heap;
+    const QByteArray plain = jpegWithBlocks(picture, {});
+    const qint64 jfifEnd = 2 + 2 + ((uchar(plain[4]) << 8) | uchar(plain[5]));
+    return plain.left(jfifEnd) + jpegSegment(0xE0, block) + plain.mid(jfifEnd);
+}
+
+QByteArray envelopeOnlyResources() {
+    auto dataset = [](int record, int number, const QByteArray& value) {
+        QByteArray d;
+        d.append(char(0x1C)).append(char(record)).append(char(number));
+        d.append(char(value.size() >> 8)).append(char(value.size() & 0xFF));
+        return d + value;
+    };
+    const QByteArray iim = dataset(1, 0, QByteArray("\0\x04", 2)) + dataset(1, 5, "NEWSDESK") +
+                           dataset(1, 20, QByteArray("\0\x0b", 2)) + dataset(1, 30, "SVC-1") +
+                           dataset(1, 70, "20090102");
+    QByteArray resource("8BIM\x04\x04\0\0", 8);
+    resource.append(char(0)).append(char(0)).append(char(iim.size() >> 8)).append(char(iim.size() & 0xFF));
+    resource += iim;
+    if (resource.size() % 2)
+        resource.append('\0');
+    return resource;
 }
 
 QByteArray jpegSegment(int marker, const QByteArray& content) {

@@ -37,12 +37,32 @@ enum class ExifLayout {
     UnknownNote,      // a maker note of a layout no writer knows (it cannot be moved)
     PhotoshopExport,  // a first directory with the picture's size, depth and colour layout
     LoopedThumbnail,  // a second directory pointer that leads back to the first directory
+    // A Canon note whose offsets all say 128 bytes more than where its values
+    // lie, with the footer that tells readers so (as a PowerShot SX60 HS
+    // writes), followed by the thumbnail's directory and bytes.
+    CanonSkewedOffsets,
+    // A Canon note one of whose values is the block's own first eight bytes
+    // (the TIFF header), as an IXUS 40 note points at them.
+    CanonValueAtHeader,
+    // A big-endian Nikon note of its own header (a COOLPIX P6000's) whose
+    // NikonScan sub-directory lies just past the note's stated end, and whose
+    // NEFBitDepth value runs past it too; a thumbnail follows.
+    NikonScanPastEnd,
 };
 struct LayoutExif {
     QByteArray block;
     QByteArray thumbnail; // the bytes of its thumbnail or preview
 };
 LayoutExif layoutExif(ExifLayout layout);
+
+// A JPEG without EXIF whose camera data is a CIFF block in an APP0 segment
+// after the JFIF one, as cameras wrote before EXIF: a heap of records with the
+// make and model, the owner's name, the firmware, the picture's settings.
+QByteArray ciffJpeg(const QImage& picture);
+
+// Photoshop image resources holding an IPTC record stream of only the
+// envelope (record 1: version, destination, file format, service, date sent).
+QByteArray envelopeOnlyResources();
 
 // A JPEG of the picture with the given blocks (empty ones are left out).
 QByteArray jpegWithBlocks(const QImage& picture, const QByteArray& exif, const QByteArray& icc = {},

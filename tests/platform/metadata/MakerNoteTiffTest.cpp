@@ -229,18 +229,28 @@ TEST(MakerNoteTiff, KnownLayoutsMoveIntoTheTiffIntact) {
     }
 }
 
-// A note of a layout that cannot be moved is left out of the TIFF, and the
-// box says so, naming the maker.
-TEST(MakerNoteTiff, AnUnknownLayoutIsLeftOutAndSaidSo) {
+// A note of a layout nobody knows keeps its offsets when a JPEG is saved as
+// TIFF (the JPEG's EXIF block leads the file), so exiftool reads it as in the
+// photo. From that TIFF it cannot be moved into another: it is left out, and
+// the box says so, naming the maker. A JPEG save of the same box keeps it
+// where it was, and the word goes.
+TEST(MakerNoteTiff, AnUnknownLayoutIsKeptFromAJpegAndLeftOutOfAMoveSaidSo) {
     QTemporaryDir dir;
     const QString source = writeJpeg(dir, "acme.jpg", unknownExif());
     ImageBox box;
     box.LoadFromFile(source);
     box.SaveToFile(dir.filePath("acme.tif"));
-    ASSERT_EQ(box.MetadataLeftOut().size(), 1);
-    EXPECT_TRUE(box.MetadataLeftOut()[0].contains("Acme Optical"))
-        << box.MetadataLeftOut()[0].toStdString();
-    // A save of the same box to a JPEG keeps it where it was, and the word goes.
+    EXPECT_TRUE(box.MetadataLeftOut().isEmpty()) << box.MetadataLeftOut().join("; ").toStdString();
+    if (test::haveExiftool())
+        EXPECT_EQ(test::makerNotes(dir.filePath("acme.tif")).toStdString(),
+                  test::makerNotes(source).toStdString());
+    ImageBox fromTiff;
+    fromTiff.LoadFromFile(dir.filePath("acme.tif"));
+    fromTiff.SaveToFile(dir.filePath("acme-again.tif"));
+    ASSERT_EQ(fromTiff.MetadataLeftOut().size(), 1)
+        << fromTiff.MetadataLeftOut().join("; ").toStdString();
+    EXPECT_TRUE(fromTiff.MetadataLeftOut()[0].contains("Acme Optical"))
+        << fromTiff.MetadataLeftOut()[0].toStdString();
     box.SaveToFile(dir.filePath("acme.jpg"));
     EXPECT_TRUE(box.MetadataLeftOut().isEmpty());
 }

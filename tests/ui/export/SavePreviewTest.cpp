@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -436,4 +438,82 @@ TEST_F(SavePreviewTest, DialogSavesTheChosenNameAndCancelWritesNothing) {
         << "opens in the shown image's folder";
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_TRUE(errors.reports().empty());
+}
+
+namespace {
+
+// exiftool's reading of every tag (-a -G1 -s -n) of the groups a camera's note
+// and its CIFF block give, the file's name left out.
+QString cameraTags(const QString& path) {
+    return run("exiftool", {"-m", "-a", "-G1", "-s", "-n", "-MakerNotes:all", "-CIFF:all", path})
+        .trimmed();
+}
+
+QSet<QString> validationWarnings(const QString& path) {
+    QSet<QString> out;
+    for (const QString& line :
+         run("exiftool", {"-validate", "-warning", "-a", "-s3", path}).split('\n'))
+        if (!line.trimmed().isEmpty() && line.trimmed() != "OK" &&
+            !line.contains(QRegularExpression("^\\d+ Warnings?")))
+            out.insert(line.trimmed());
+    return out;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+// Camera photos whose notes only keep their meaning where they stand (offsets
+// skewed and told by a footer, a value at the block's header, a sub-directory
+// and a value past the note's stated end, a big-endian note) saved as TIFF in
+// all seven codings: exiftool reads every maker-note tag as in the photo, the
+// file is sound to libtiff, the check finds nothing new, and nothing is named
+// as left out.
+TEST_F(SavePreviewTest, TiffOfACameraPhotoKeepsEveryMakerNoteTag) {
+    if (!haveTool("tiffinfo") || !haveTool("exiftool"))
+        GTEST_SKIP() << "tiffinfo or exiftool missing";
+    const struct {
+        const char* name;
+        test::ExifLayout layout;
+        const char* mustRead; // a tag the comparison must see in the photo
+    } rows[] = {
+        {"sx60-skewed", test::ExifLayout::CanonSkewedOffsets, "AspectRatio"},
+        {"ixus40-header-value", test::ExifLayout::CanonValueAtHeader, "ThumbnailImageValidArea"},
+        {"p6000-scan-past-end", test::ExifLayout::NikonScanPastEnd, "NEFBitDepth"},
+        {"nikon-own-header", test::ExifLayout::NikonOwnHeader, "NEFBitDepth"},
+        {"minolta", test::ExifLayout::MinoltaNote, "MakerNoteVersion"},
+    };
+    for (const auto& r : rows) {
+        const QString source = folder.file(QString(r.name) + ".jpg");
+        writeBytes(source, test::jpegWithBlocks(test::quadrantPicture(64, 48),
+                                                test::layoutExif(r.layout).block));
+        const QString notes = cameraTags(source);
+        const QSet<QString> warned = validationWarnings(source);
+        ASSERT_TRUE(notes.contains(r.mustRead)) << r.name << "\n" << notes.toStdString();
+        for (int16_t compression = 0; compression <= 6; ++compression) {
+            const std::string what = std::string(r.name) + ", coding " + std::to_string(compression);
+            ImageBox preview;
+            preview.LoadFromFile(source);
+            formats().TIFF.Compression = compression;
+            const QString name = QString("%1-c%2.tif").arg(r.name).arg(compression);
+            ASSERT_TRUE(fncSavePreviewImage(preview, folder.file(name), jp2)) << what;
+            EXPECT_EQ(cameraTags(folder.file(name)).toStdString(), notes.toStdString()) << what;
+            EXPECT_TRUE(preview.MetadataLeftOut().isEmpty())
+                << what << ": " << preview.MetadataLeftOut().join("; ").toStdString();
+            const QString info = tiffInfo(name);
+            EXPECT_TRUE(info.contains("Image Width: 64 Image Length: 48")) << what << info.toStdString();
+            EXPECT_FALSE(info.contains("Error")) << what << info.toStdString();
+            for (const QString& w : validationWarnings(folder.file(name)))
+                // Not the rules of the TIFF container itself: its own coding,
+                // which the check of EXIF's values knows only as none and JPEG,
+                // and the tags it asks of a TIFF's GPS directory.
+                EXPECT_TRUE(warned.contains(w) || w.contains("tag 0x0103 Compression") ||
+                            w.startsWith("Missing required TIFF GPS tag"))
+                    << what << ": " << w.toStdString();
+        }
+    }
 }
