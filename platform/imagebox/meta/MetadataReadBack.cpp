@@ -21,7 +21,6 @@ constexpr uint16_t kStripByteCounts = 279;
 constexpr uint16_t kTileOffsets = 324;
 constexpr uint16_t kJpegOffset = 513;
 constexpr uint16_t kJpegLength = 514;
-constexpr uint16_t kMake = 271;
 constexpr uint16_t kIptcTag = 33723;
 constexpr uint16_t kPhotoshopTag = 34377;
 constexpr uint16_t kXmpTag = 700;

@@ -16,7 +16,7 @@ using namespace picbasket;
 
 namespace {
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 2;
     int height = 1; // negative: top-down
     int bpp = 32;
@@ -35,7 +35,7 @@ void put32(QByteArray& b, int at, uint32_t v) {
     put16(b, at + 2, v >> 16);
 }
 
-QByteArray bmpOf(const BmpSpec& s) {
+QByteArray bmpOf(const BmpLayout& s) {
     const int rows = s.height < 0 ? -s.height : s.height;
     const int stride = ((s.width * s.bpp + 31) / 32) * 4;
     const int maskBytes = s.header == 40 ? int(s.masks.size()) * 4 : 0;
@@ -70,7 +70,7 @@ QByteArray bmpOf(const BmpSpec& s) {
 
 struct BmpCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     std::vector<QRgb> want; // top row first, straight alpha
 };
 
@@ -132,7 +132,7 @@ QImage shownBySharedLoad(const QByteArray& bytes) {
 }
 
 void expectPixels(const QImage& image, const BmpCase& c, const char* route) {
-    const int w = c.spec.width;
+    const int w = c.layout.width;
     ASSERT_EQ(image.size(), QSize(w, int(c.want.size()) / w)) << c.name << " (" << route << ")";
     for (size_t i = 0; i < c.want.size(); ++i) {
         const QRgb got = image.pixel(int(i) % w, int(i) / w);
@@ -148,7 +148,7 @@ void expectPixels(const QImage& image, const BmpCase& c, const char* route) {
 
 TEST(BmpDirectColour, PixelsFollowTheHeaderAndMasksOnEveryRoute) {
     for (const BmpCase& c : Cases) {
-        const QByteArray bytes = bmpOf(c.spec);
+        const QByteArray bytes = bmpOf(c.layout);
         ASSERT_TRUE(decoders::isDirectColourBmp(bytes)) << c.name;
         expectPixels(shownByBox(bytes), c, "preview box");
         expectPixels(shownBySharedLoad(bytes), c, "shared load");
@@ -159,11 +159,11 @@ TEST(BmpDirectColour, OpaqueFilesGiveNoAlphaChannel) {
     // The box and the batch keep an alpha channel when the picture has one: an
     // opaque BMP must not bring one, or a lossless JPEG 2000 gets a fourth
     // component.
-    EXPECT_FALSE(shownByBox(bmpOf(Cases[0].spec)).isNull());
+    EXPECT_FALSE(shownByBox(bmpOf(Cases[0].layout)).isNull());
     QTemporaryDir dir;
     QFile file(dir.filePath("opaque.bmp"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bmpOf(Cases[0].spec));
+    file.write(bmpOf(Cases[0].layout));
     file.close();
     ImageBox box;
     box.LoadFromFile(file.fileName());
@@ -175,9 +175,9 @@ TEST(BmpDirectColourCorrupt, ImpossibleMasksAndCutDataAreRefusedWithAMessage) {
         const char* name;
         QByteArray bytes;
     };
-    BmpSpec holed{1, 1, 32, 3, 40, {0xFF00FF, 0xFF00, 0xFF}, {0}};
-    BmpSpec wide{1, 1, 16, 3, 40, {0x1F0000, 0x07E0, 0x001F}, {0}};
-    BmpSpec missingMasks{1, 1, 32, 3, 40, {}, {0}};
+    BmpLayout holed{1, 1, 32, 3, 40, {0xFF00FF, 0xFF00, 0xFF}, {0}};
+    BmpLayout wide{1, 1, 16, 3, 40, {0x1F0000, 0x07E0, 0x001F}, {0}};
+    BmpLayout missingMasks{1, 1, 32, 3, 40, {}, {0}};
     QByteArray cut = bmpOf({4, 4, 32, 0, 40, {}, std::vector<uint32_t>(16, 0)});
     cut.chop(8);
     const Bad cases[] = {

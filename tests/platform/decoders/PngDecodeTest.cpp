@@ -36,7 +36,7 @@ QByteArray chunk(const char* type, const QByteArray& data) {
     return be32(uint32_t(data.size())) + body + be32(crc32Of(body));
 }
 
-struct PngSpec {
+struct PngLayout {
     int width;
     int depth;
     int colourType;   // 0 grey, 2 RGB
@@ -44,7 +44,7 @@ struct PngSpec {
     QByteArray extra; // chunks between IHDR and IDAT
 };
 
-QByteArray pngOf(const PngSpec& s) {
+QByteArray pngOf(const PngLayout& s) {
     QByteArray header = be32(uint32_t(s.width)) + be32(1);
     header += char(s.depth);
     header += char(s.colourType);
@@ -70,7 +70,7 @@ QByteArray bytes16(std::initializer_list<int> values) {
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     std::vector<QRgba64> want; // straight alpha, 16 bits
 };
 
@@ -122,10 +122,10 @@ QImage shownBySharedLoad(const QByteArray& bytes) {
 
 // Compares at the picture's own depth: 16 bits where it kept them, else 8.
 void expectSamples(const QImage& image, const PngCase& c, const char* route) {
-    ASSERT_EQ(image.size(), QSize(c.spec.width, 1)) << c.name << " (" << route << ")";
+    ASSERT_EQ(image.size(), QSize(c.layout.width, 1)) << c.name << " (" << route << ")";
     const bool deep = image.depth() == 64 || image.format() == QImage::Format_Grayscale16;
     const QImage straight = image.convertToFormat(QImage::Format_RGBA64);
-    for (int x = 0; x < c.spec.width; ++x) {
+    for (int x = 0; x < c.layout.width; ++x) {
         const QRgba64 got = reinterpret_cast<const QRgba64*>(straight.constScanLine(0))[x];
         QRgba64 want = c.want[size_t(x)];
         if (!deep)
@@ -144,7 +144,7 @@ void expectSamples(const QImage& image, const PngCase& c, const char* route) {
 
 TEST(PngStoredSamples, EveryRouteShowsTheFilesSamplesAndTransparency) {
     for (const PngCase& c : Cases) {
-        const QByteArray bytes = pngOf(c.spec);
+        const QByteArray bytes = pngOf(c.layout);
         expectSamples(shownByBox(bytes), c, "preview box");
         expectSamples(shownBySharedLoad(bytes), c, "shared load");
     }
