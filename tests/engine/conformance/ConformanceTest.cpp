@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -50,6 +52,12 @@ struct Case {
     QString path; // absolute
     Expectation row;
     std::vector<QImage> references; // empty: none known or refused by the references
+    // A JPEG 2000 thumbnail's reference: the stream decoded with as many resolution
+    // levels dropped as still cover the box's drawn size (none: `references`).
+    std::vector<QImage> thumbnailReferences;
+    // The thumbnail drops levels but no reference decoder gives the stream with
+    // them dropped (sub-sampled components): it is shown, not judged.
+    bool noThumbnailReference = false;
     std::map<Route, Result> results;
 };
 
@@ -77,12 +85,12 @@ bool isJpeg2000(const QString& file) {
 // The reference with the least difference decides; the first difference of the
 // nearest is the detail.
 Result compareWithReferences(const Case& c, const std::function<QImage(const QImage&)>& shown,
-                             const QImage& got) {
+                             const QImage& got, int tolerance = 1) {
     if (c.references.empty())
         return {Outcome::Unjudged, {}};
     QString detail;
     for (const QImage& reference : c.references) {
-        const QString difference = firstDifference(got, shown(reference));
+        const QString difference = firstDifference(got, shown(reference), tolerance);
         if (difference.isEmpty())
             return {Outcome::Right, {}};
         if (detail.isEmpty())
@@ -109,13 +117,21 @@ Result thumbnail(const Case& c) {
     const QImage picture = LoadPic(c.path, sizemode::Box, ThumbSide, ThumbSide, oleOf(Back), w, h);
     if (picture.isNull())
         return {Outcome::Refused, "no picture"};
+    if (c.noThumbnailReference)
+        return {Outcome::Unjudged, "no reference with resolution levels dropped"};
+    Case reduced;
+    reduced.references = c.thumbnailReferences.empty() ? c.references : c.thumbnailReferences;
+    // A reduced picture is scaled by less than a whole one, so the scaler's bicubic
+    // draw may turn the one level by which the decoders' colour conversions round
+    // apart into two.
+    const int tolerance = c.thumbnailReferences.empty() ? 1 : 2;
     return compareWithReferences(
-        c,
+        reduced,
         [](const QImage& reference) {
             return fncResizePicture(reference.convertToFormat(QImage::Format_ARGB32), sizemode::Box,
                                     ThumbSide, ThumbSide, oleOf(Back));
         },
-        picture.convertToFormat(QImage::Format_RGB888));
+        picture.convertToFormat(QImage::Format_RGB888), tolerance);
 }
 
 Result previewBox(const Case& c) {
@@ -251,7 +267,8 @@ bool meets(const Case& c, Route route, const Result& r) {
     case Outcome::Refused:
         return c.row.expect != Expect::Right;
     case Outcome::Unjudged:
-        return c.row.expect == Expect::Sane || route == Header;
+        return c.row.expect == Expect::Sane || route == Header ||
+               (route == Thumbnail && c.noThumbnailReference);
     case Outcome::Wrong:
         return false;
     }
@@ -273,6 +290,33 @@ std::vector<Case> casesIn(const QString& suites) {
     return cases;
 }
 
+// The stream decoded by the reference decoder with the most resolution levels
+// dropped that still cover the thumbnail box's drawn size each way (the image
+// scaled to fit the box, aspect kept); none when the image needs every level,
+// and c.noThumbnailReference set when it needs fewer but the reference
+// decoders drop none.
+std::vector<QImage> reducedJpeg2000References(Case& c, const QString& work) {
+    if (c.references.empty())
+        return {};
+    const QSize full = c.references.front().size();
+    const double scale = std::min(double(ThumbSide) / full.width(), double(ThumbSide) / full.height());
+    const QSize drawn(int(std::ceil(full.width() * scale - 1e-6)),
+                      int(std::ceil(full.height() * scale - 1e-6)));
+    QImage best;
+    for (int reduce = 1; reduce <= 32; ++reduce) {
+        const QImage picture = referenceByGrok(c.path, work, reduce);
+        c.noThumbnailReference = reduce == 1 && picture.isNull() &&
+                                 (full.width() + 1) / 2 >= drawn.width() &&
+                                 (full.height() + 1) / 2 >= drawn.height();
+        // A decoder that drops no further level gives the same size again.
+        if (picture.isNull() || picture.width() < drawn.width() ||
+            picture.height() < drawn.height() || (!best.isNull() && picture.size() == best.size()))
+            break;
+        best = picture;
+    }
+    return best.isNull() ? std::vector<QImage>{} : std::vector<QImage>{best};
+}
+
 void findReferences(std::vector<Case>& cases, const QString& suites, const QString& work) {
     inParallel(int(cases.size()), [&](int i) {
         Case& c = cases[size_t(i)];
@@ -283,6 +327,7 @@ void findReferences(std::vector<Case>& cases, const QString& suites, const QStri
                 c.references.push_back(referenceByImageMagick(QDir(suites).filePath(reference)));
         } else if (isJpeg2000(c.file)) {
             c.references.push_back(referenceByGrok(c.path, work));
+            c.thumbnailReferences = reducedJpeg2000References(c, work);
         } else {
             c.references.push_back(referenceByImageMagick(c.path));
         }
