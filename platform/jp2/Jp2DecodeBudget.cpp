@@ -28,14 +28,12 @@ qint64 memoryAvailable() {
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     if (!meminfo.open(QIODevice::ReadOnly))
         return 0;
-    // /proc files report a size of 0: read line by line.
-    while (!meminfo.atEnd()) {
-        const QByteArray line = meminfo.readLine();
+    // A /proc file states no size, so QFile::atEnd() holds at once: read it whole.
+    for (const QByteArray& line : meminfo.readAll().split('\n')) {
         if (!line.startsWith("MemAvailable:"))
             continue;
-        const QList<QByteArray> fields = line.simplified().split(' ');
         bool ok = false;
-        const qint64 kib = fields.value(1).toLongLong(&ok);
+        const qint64 kib = line.mid(13).simplified().split(' ').value(0).toLongLong(&ok);
         return ok && kib > 0 ? kib * 1024 : 0;
     }
     return 0;
