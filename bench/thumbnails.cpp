@@ -95,7 +95,6 @@ double timeVips(const QString& tool, const QStringList& paths, const QString& ou
     return best;
 }
 
-
 // One folder against vipsthumbnail: our best pass, theirs, and the ratio.
 void compareFolder(const char* what, const QStringList& paths, const QString& tool,
                    const QString& out) {
@@ -107,10 +106,9 @@ void compareFolder(const char* what, const QStringList& paths, const QString& to
         return;
     }
     const double vips = timeVips(tool, paths, out);
-    std::printf("%s: vipsthumbnail -s 160x120: %.2f ms per image (best of %d passes)\n", what,
-                vips, passes);
-    std::printf("%s: ratio LoadPic / vipsthumbnail: %.2f (goal: at most 1.5)\n", what,
-                ours / vips);
+    std::printf("%s: vipsthumbnail -s 160x120: %.2f ms per image (best of %d passes)\n", what, vips,
+                passes);
+    std::printf("%s: ratio LoadPic / vipsthumbnail: %.2f (goal: at most 1.5)\n", what, ours / vips);
 }
 
 } // namespace

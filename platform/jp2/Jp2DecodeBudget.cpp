@@ -81,21 +81,20 @@ qint64 reducedSide(uint32_t origin, uint32_t end, uint8_t reduce) {
     return ceilDiv(qint64(end) - origin, qint64(1) << std::min<int>(reduce, 32));
 }
 
-qint64 estimateDecodeBytes(const grk_image& image, const grk_header_info& header,
-                           uint8_t reduce) {
+qint64 estimateDecodeBytes(const grk_image& image, const grk_header_info& header, uint8_t reduce) {
     qint64 samples = 0;
     for (uint16_t c = 0; c < image.numcomps; ++c) {
         const grk_image_comp& comp = image.comps[c];
         const uint32_t dx = std::max<uint32_t>(comp.dx, 1), dy = std::max<uint32_t>(comp.dy, 1);
-        const qint64 w = reducedSide(uint32_t(ceilDiv(image.x0, dx)),
-                                     uint32_t(ceilDiv(image.x1, dx)), reduce);
-        const qint64 h = reducedSide(uint32_t(ceilDiv(image.y0, dy)),
-                                     uint32_t(ceilDiv(image.y1, dy)), reduce);
+        const qint64 w =
+            reducedSide(uint32_t(ceilDiv(image.x0, dx)), uint32_t(ceilDiv(image.x1, dx)), reduce);
+        const qint64 h =
+            reducedSide(uint32_t(ceilDiv(image.y0, dy)), uint32_t(ceilDiv(image.y1, dy)), reduce);
         samples += std::max<qint64>(w, 0) * std::max<qint64>(h, 0);
     }
     const bool tiled = qint64(header.t_grid_width) * header.t_grid_height > 1;
-    const qint64 pixels = reducedSide(image.x0, image.x1, reduce) *
-                          reducedSide(image.y0, image.y1, reduce);
+    const qint64 pixels =
+        reducedSide(image.x0, image.x1, reduce) * reducedSide(image.y0, image.y1, reduce);
     const qint64 pictureBytesPerPixel = isDeep(image) ? 8 : 4;
     return samples * (tiled ? tiledBytesPerSample : oneTileBytesPerSample) +
            pixels * pictureBytesPerPixel + fixedBytes;

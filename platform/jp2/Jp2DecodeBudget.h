@@ -42,8 +42,7 @@ qint64 setDecodeBudget(qint64 bytes);
 // there is more than one tile, a composited image of the same size besides. The
 // estimate takes 9 bytes a sample in one tile and 12 in more, so that it stays
 // above every measured peak.
-qint64 estimateDecodeBytes(const grk_image& image, const grk_header_info& header,
-                           uint8_t reduce);
+qint64 estimateDecodeBytes(const grk_image& image, const grk_header_info& header, uint8_t reduce);
 
 // A side of the image after dropping `reduce` resolution levels, as Grok sizes
 // it: the side from origin to end divided by 2^reduce, rounded up.

@@ -132,8 +132,10 @@ QImage referenceByImageMagick(const QString& path) {
 }
 
 QImage referenceByGrok(const QString& path, const QString& workFolder, int reduce) {
-    const QString decoded = QDir(workFolder).filePath(
-        QStringLiteral("%1.r%2.reference.png").arg(QFileInfo(path).fileName()).arg(reduce));
+    const QString decoded =
+        QDir(workFolder)
+            .filePath(
+                QStringLiteral("%1.r%2.reference.png").arg(QFileInfo(path).fileName()).arg(reduce));
     const QStringList reduction{"-r", QString::number(reduce)};
     // grk_decompress writes no PNG of subsampled components; opj_decompress
     // brings them to full size first.

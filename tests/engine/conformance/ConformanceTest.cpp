@@ -299,7 +299,8 @@ std::vector<QImage> reducedJpeg2000References(Case& c, const QString& work) {
     if (c.references.empty())
         return {};
     const QSize full = c.references.front().size();
-    const double scale = std::min(double(ThumbSide) / full.width(), double(ThumbSide) / full.height());
+    const double scale =
+        std::min(double(ThumbSide) / full.width(), double(ThumbSide) / full.height());
     const QSize drawn(int(std::ceil(full.width() * scale - 1e-6)),
                       int(std::ceil(full.height() * scale - 1e-6)));
     QImage best;

@@ -310,8 +310,8 @@ TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
         ASSERT_FALSE(full.isNull()) << qPrintable(name);
         const int fewest = fewestResolutions(path);
         for (const QSize box : boxes) {
-            const double scale = std::min(double(box.width()) / full.width(),
-                                          double(box.height()) / full.height());
+            const double scale =
+                std::min(double(box.width()) / full.width(), double(box.height()) / full.height());
             const QSize drawn(int(std::ceil(full.width() * scale - 1e-6)),
                               int(std::ceil(full.height() * scale - 1e-6)));
             // The reference: grk_decompress -r N for the largest N below the fewest
@@ -324,13 +324,13 @@ TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
                                  (full.height() + (1 << reduce) - 1) >> reduce);
                 if (size.width() < drawn.width() || size.height() < drawn.height())
                     break;
-                const QString png = QDir(work_.path()).filePath(
-                    QStringLiteral("%1.r%2.png").arg(name).arg(reduce));
+                const QString png =
+                    QDir(work_.path()).filePath(QStringLiteral("%1.r%2.png").arg(name).arg(reduce));
                 QString said;
-                if (!subsampled && !runTool(QStringLiteral("grk_decompress"),
-                                            {"-i", path, "-o", png, "-H", "1", "-r",
-                                             QString::number(reduce)},
-                                            &said))
+                if (!subsampled &&
+                    !runTool(QStringLiteral("grk_decompress"),
+                             {"-i", path, "-o", png, "-H", "1", "-r", QString::number(reduce)},
+                             &said))
                     subsampled = said.contains(QStringLiteral("Sub-sampled"));
                 reference = subsampled ? QImage(size, QImage::Format_RGB888) : QImage(png);
                 levels = reduce;
@@ -350,10 +350,9 @@ TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
             reducedStreams += levels > 0 ? 1 : 0;
             subsampledStreams += subsampled ? 1 : 0;
             EXPECT_EQ(control.LoadedImageSize(), full.size()) << qPrintable(name);
-            const QString difference =
-                subsampled && picture.size() == reference.size()
-                    ? QString()
-                    : firstDifference(picture, reference);
+            const QString difference = subsampled && picture.size() == reference.size()
+                                           ? QString()
+                                           : firstDifference(picture, reference);
             if (!difference.isEmpty())
                 wrong << QStringLiteral("%1 in %2 x %3 (-r %4%5): %6")
                              .arg(name)

@@ -524,8 +524,8 @@ qint64 peakMemoryOf(const std::function<bool()>& body) {
         grown = -1;
     close(channel[0]);
     int status = 0;
-    if (child > 0 && (waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-                      WEXITSTATUS(status) != 0))
+    if (child > 0 &&
+        (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0))
         grown = -1;
     return grown;
 }

@@ -74,8 +74,12 @@ TEST(Jp2DecodeBudget, AStreamJustUnderTheBudgetDecodesAndOneOverIsRefused) {
         qint64 samplesPerPixel, bytesPerSample, pictureBytesPerPixel;
     } rows[] = {
         {"rgb8", patternImage(1536, 1024, QImage::Format_RGB888, 3), {}, 3, 9, 4},
-        {"rgb8-tiled", patternImage(1536, 1024, QImage::Format_RGB888, 4), {"-t", "256,256"}, 3,
-         12, 4},
+        {"rgb8-tiled",
+         patternImage(1536, 1024, QImage::Format_RGB888, 4),
+         {"-t", "256,256"},
+         3,
+         12,
+         4},
         {"grey16", patternImage(1024, 1024, QImage::Format_Grayscale16, 5), {}, 1, 9, 8},
     };
     for (const auto& row : rows) {
@@ -84,8 +88,10 @@ TEST(Jp2DecodeBudget, AStreamJustUnderTheBudgetDecodesAndOneOverIsRefused) {
             row.name, row.samplesPerPixel == 1 ? QStringLiteral("pgm") : QStringLiteral("ppm")));
         writePnm(row.image, pnm);
         const QString path = dir.filePath(QStringLiteral("%1.jp2").arg(row.name));
-        ASSERT_TRUE(runTool(QStringLiteral("grk_compress"), QStringList{"-i", pnm, "-o", path} + row.tiles));
-        const QString decoded = dir.filePath(QStringLiteral("%1.out.%2").arg(row.name, QFileInfo(pnm).suffix()));
+        ASSERT_TRUE(runTool(QStringLiteral("grk_compress"),
+                            QStringList{"-i", pnm, "-o", path} + row.tiles));
+        const QString decoded =
+            dir.filePath(QStringLiteral("%1.out.%2").arg(row.name, QFileInfo(pnm).suffix()));
         ASSERT_TRUE(runTool(QStringLiteral("grk_decompress"), {"-i", path, "-o", decoded}));
         const qint64 pixels = qint64(row.image.width()) * row.image.height();
         const qint64 estimate = pixels * row.samplesPerPixel * row.bytesPerSample +
@@ -93,7 +99,8 @@ TEST(Jp2DecodeBudget, AStreamJustUnderTheBudgetDecodesAndOneOverIsRefused) {
         {
             const DecodeBudgetOf budget(estimate + (qint64(1) << 20));
             AxImage control;
-            const qint64 rise = test::residentRiseOf([&] { control.LoadFile(path, AxImage::FormatJp2); });
+            const qint64 rise =
+                test::residentRiseOf([&] { control.LoadFile(path, AxImage::FormatJp2); });
             EXPECT_TRUE(samePixels(readPnm(decoded), control.GetBitmapHandle(0)));
             EXPECT_GT(rise, 0);
             EXPECT_LT(rise, estimate) << "the decode took more than its estimate";
@@ -113,7 +120,8 @@ TEST(Jp2DecodeBudget, AStreamJustUnderTheBudgetDecodesAndOneOverIsRefused) {
                     .arg(row.image.width())
                     .arg(row.image.height())
                     .arg(row.samplesPerPixel);
-            EXPECT_TRUE(error.description().startsWith(expected)) << qPrintable(error.description());
+            EXPECT_TRUE(error.description().startsWith(expected))
+                << qPrintable(error.description());
             EXPECT_TRUE(error.description().contains(
                 QStringLiteral("decoding it would take about %1 MB, more than the %2 MB")
                     .arg((estimate + 500000) / 1000000)
