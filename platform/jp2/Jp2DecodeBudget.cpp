@@ -92,6 +92,13 @@ qint64 estimateDecodeBytes(const grk_image& image, const grk_header_info& header
             reducedSide(uint32_t(ceilDiv(image.y0, dy)), uint32_t(ceilDiv(image.y1, dy)), reduce);
         samples += std::max<qint64>(w, 0) * std::max<qint64>(h, 0);
     }
+    // A palette turns its index component into a component per palette column.
+    if (image.meta && image.meta->color.palette && image.numcomps > 0) {
+        const grk_palette_data& palette = *image.meta->color.palette;
+        const qint64 indexSamples = reducedSide(image.x0, image.x1, reduce) *
+                                    reducedSide(image.y0, image.y1, reduce);
+        samples += indexSamples * std::max(int(palette.num_channels) - 1, 0);
+    }
     const bool tiled = qint64(header.t_grid_width) * header.t_grid_height > 1;
     const qint64 pixels =
         reducedSide(image.x0, image.x1, reduce) * reducedSide(image.y0, image.y1, reduce);

@@ -31,8 +31,8 @@ DecodeBudget currentDecodeBudget();
 qint64 setDecodeBudget(qint64 bytes);
 
 // What a decode of the image after dropping `reduce` resolution levels holds at
-// its peak: Grok's working set for every sample of every component, and the
-// picture it becomes.
+// its peak: Grok's working set for every sample of every component (a palette's
+// columns counted as components), and the picture it becomes.
 //
 // Measured (peak resident memory above the start, less the picture, per decoded
 // sample, of streams written by grk_compress and by our encoder; 1 to 16
