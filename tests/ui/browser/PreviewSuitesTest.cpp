@@ -134,7 +134,7 @@ protected:
     }
 
     // What the pane shows for a file it showed: the picture in its box, the copy
-    // as loaded, at Actual Size what is drawn, and the box's place.
+    // as loaded, what is drawn, and the box's place.
     static Result shownFile(const frmMain& w, const Case& c, Route fit) {
         const ImageBoxView* view = w.previewPane().box();
         const ImageBox& box = view->box();
@@ -147,7 +147,9 @@ protected:
         if (r.outcome != Outcome::Right)
             return r;
         r = againstReferences(c, OriginalImageData, "the copy as loaded");
-        if (r.outcome != Outcome::Right || fit != PaneActualSize)
+        // Drawn at its own size (Actual Size, or Best Fit of a picture that fits),
+        // the view shows exactly the picture.
+        if (r.outcome != Outcome::Right || view->size() != box.image().size())
             return r;
         return againstReferences(c, view->renderDisplay(), "the drawing");
     }
