@@ -13,12 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
-#include <map>
-#include <thread>
 #include <vector>
 
 // Every file of the BMP suite, PngSuite and the JPEG 2000 conformance streams
