@@ -576,7 +576,7 @@ private:
 // show, so they cost little too.
 TEST_F(LoadPicFormatsCorrupt, AJpeg2000PastTheDecodeBudgetIsRefusedFromItsHeader) {
     const QByteArray bytes =
-        readBytes(test::testDataFolder() + "/fuzz/loadpic/jp2-2032x65527-one-tile.jp2");
+        readBytes(test::testDataFolder() + "/fuzz/jpeg2000/jp2-2032x65527-one-tile.jp2");
     ASSERT_EQ(bytes.size(), 354);
     const QString file = write("one-tile.jp2", bytes.mid(1));
     const DecodeBudgetOf budget(qint64(1) << 30);
