@@ -20,6 +20,18 @@ using namespace picbasket::test::jp2;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 // Sets the process's decode budget for a test and gives the machine's back.
 class DecodeBudgetOf {
 public:
@@ -103,7 +115,9 @@ TEST(Jp2DecodeBudget, AStreamJustUnderTheBudgetDecodesAndOneOverIsRefused) {
                 test::residentRiseOf([&] { control.LoadFile(path, AxImage::FormatJp2); });
             EXPECT_TRUE(samePixels(readPnm(decoded), control.GetBitmapHandle(0)));
             EXPECT_GT(rise, 0);
-            EXPECT_LT(rise, estimate) << "the decode took more than its estimate";
+            // AddressSanitizer's shadow, redzones and quarantine are not the decode's.
+            if (!underAddressSanitizer)
+                EXPECT_LT(rise, estimate) << "the decode took more than its estimate";
             std::printf("%s: decode peak %.1f MiB, estimate %.1f MiB\n", row.name,
                         double(rise) / (1 << 20), double(estimate) / (1 << 20));
         }
