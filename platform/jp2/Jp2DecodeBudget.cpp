@@ -14,8 +14,10 @@ namespace {
 // Bytes per decoded sample Grok holds at its peak (see estimateDecodeBytes).
 constexpr qint64 oneTileBytesPerSample = 9;
 constexpr qint64 tiledBytesPerSample = 12;
-// What any decode holds besides: the codec, its thread pool's buffers.
-constexpr qint64 fixedBytes = qint64(16) << 20;
+// What any decode holds besides: the codec, its worker threads' scratch buffers
+// and their allocator arenas (some 20 MiB more than the samples account for
+// was seen with eight threads on small tiled streams).
+constexpr qint64 fixedBytes = qint64(32) << 20;
 
 std::atomic<qint64> setBudget{0};
 

@@ -533,9 +533,9 @@ TEST_F(BatchCorruptRows, Jpeg2000RowsAreDecodedOnceAndRefusedInTheDecodersWords)
     writeBytes(deep, bytes);
     QFile::remove(QDir(in_.path()).filePath("sound.jp2"));
     rowFor("deep", deep);
-    // 1024 x 768 RGB takes some 45 MB to decode, the small one about 17 MB.
+    // 1024 x 768 RGB takes some 58 MB to decode, the small one about 34 MB.
     rowFor("large", writeJp2(QDir(in_.path()).filePath("large.jp2"), gradient(1024, 768)));
-    const DecodeBudgetOf budget(qint64(24) << 20);
+    const DecodeBudgetOf budget(qint64(40) << 20);
     // What the control says of each, decoding it alone.
     const auto refusal = [](const QString& path) {
         try {

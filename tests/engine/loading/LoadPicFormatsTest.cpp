@@ -611,7 +611,7 @@ TEST_F(LoadPicFormatsCorrupt, AJpeg2000PastTheDecodeBudgetIsRefusedFromItsHeader
 }
 
 // A page far past the budget at full size still gives its thumbnail: a blank
-// 4096 x 4096 grey page (some 235 MB to decode whole) against a 64 MiB budget is
+// 4096 x 4096 grey page (some 250 MB to decode whole) against a 64 MiB budget is
 // refused at full size and drawn, grey on the white around it, in its box.
 TEST_F(LoadPicFormats, AHugeJpeg2000PageGivesItsThumbnailFromFewerLevels) {
     QImage page(4096, 4096, QImage::Format_Grayscale8);
