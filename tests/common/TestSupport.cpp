@@ -14,24 +14,19 @@ MessageRecorder::MessageRecorder() {
             return answer;
         }
         return (request.style & 7) == mb::YesNo || (request.style & 7) == mb::YesNoCancel ? mb::Yes
-               : (request.style & 7) == mb::RetryCancel      ? mb::Retry
-               : (request.style & 7) == mb::AbortRetryIgnore ? mb::Abort
-                                                             : mb::OK;
+               : (request.style & 7) == mb::RetryCancel                                 ? mb::Retry
+               : (request.style & 7) == mb::AbortRetryIgnore                            ? mb::Abort
+                                                                                        : mb::OK;
     });
 }
 
-MessageRecorder::~MessageRecorder() {
-    setMessagePresenter(previous_);
-}
+MessageRecorder::~MessageRecorder() { setMessagePresenter(previous_); }
 
 ErrorRecorder::ErrorRecorder() {
-    previous_ =
-        setErrorPresenter([this](const ErrorReport& report) { reports_.push_back(report); });
+    previous_ = setErrorPresenter([this](const ErrorReport& report) { reports_.push_back(report); });
 }
 
-ErrorRecorder::~ErrorRecorder() {
-    setErrorPresenter(previous_);
-}
+ErrorRecorder::~ErrorRecorder() { setErrorPresenter(previous_); }
 
 TempAppFolder::TempAppFolder() {
     AppPaths::overrideProgramFolder(dir_.path());
@@ -39,9 +34,7 @@ TempAppFolder::TempAppFolder() {
     AppPaths::overrideExecutableName(QStringLiteral("picbasket"));
 }
 
-TempAppFolder::~TempAppFolder() {
-    AppPaths::resetOverrides();
-}
+TempAppFolder::~TempAppFolder() { AppPaths::resetOverrides(); }
 
 QString testDataFolder() {
     const QString env = qEnvironmentVariable("PICBASKET_TEST_DATA");

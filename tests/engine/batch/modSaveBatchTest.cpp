@@ -26,9 +26,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <tiffio.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <tiffio.h>
 #include <unistd.h>
 
 using namespace picbasket;
@@ -598,9 +598,9 @@ TEST_F(BatchCorruptRows, TiffRowsConvertTheirOwnPixelsAndClaimingPagesAreListed)
     const QString planar = QDir(in_.path()).filePath("planar.tif");
     ASSERT_TRUE(writePlanar16(planar));
     rowFor("planar", planar);
-    for (const char* name :
-         {"tiff-grey-alpha-ramp", "tiff-old-style-jpeg-refused",
-          "tiff-lzw-strip-claims-16000x16000", "tiff-8192x8192-float-rgba-2gb"}) {
+    for (const char* name : {"tiff-grey-alpha-ramp", "tiff-old-style-jpeg-refused",
+                             "tiff-lzw-strip-claims-16000x16000",
+                             "tiff-8192x8192-float-rgba-2gb"}) {
         const QString path = QDir(in_.path()).filePath(QString::fromLatin1(name) + ".tif");
         // The replay files begin with the fuzz target's route byte.
         writeBytes(path,
@@ -623,8 +623,9 @@ TEST_F(BatchCorruptRows, TiffRowsConvertTheirOwnPixelsAndClaimingPagesAreListed)
             }
     EXPECT_EQ(wrong, 0);
     AxImage control;
-    const QImage ramp = fncLoadJPEG2000(control, 0, out("tiff-grey-alpha-ramp.jp2"), "jp2")
-                            .convertToFormat(QImage::Format_ARGB32);
+    const QImage ramp =
+        fncLoadJPEG2000(control, 0, out("tiff-grey-alpha-ramp.jp2"), "jp2")
+            .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(ramp.size(), QSize(64, 8));
     EXPECT_EQ(qAlpha(ramp.pixel(0, 3)), 0);
     EXPECT_EQ(qAlpha(ramp.pixel(32, 3)), 128);
@@ -1321,36 +1322,30 @@ TEST_F(BatchConversion, TasksThatCannotBeAppliedAreNamedInTheClosingMessage) {
     const struct {
         const char* what;
         std::vector<TaskRow> tasks;
-        QImage result;           // what the output decodes to
+        QImage result;          // what the output decodes to
         QStringList withoutTask; // the message's lines for the row, empty for none
     } cases[] = {
-        {"a negative size",
-         {taskRow(TaskType::Resize, {"True", "-5", "-5"})},
-         source,
+        {"a negative size", {taskRow(TaskType::Resize, {"True", "-5", "-5"})}, source,
          {"photo: converted without Resize: -5 x -5 is not a size"}},
         {"a size beyond every image",
-         {taskRow(TaskType::Resize, {"True", "1000000", "1000000"})},
-         source,
+         {taskRow(TaskType::Resize, {"True", "1000000", "1000000"})}, source,
          {"photo: converted without Resize: 1000000 x 1000000 is larger than an image can be "
           "(at most 32767 pixels a side and 268 megapixels)"}},
-        {"a percentage too large for this image",
-         {taskRow(TaskType::Resize, {"False", "32767"})},
+        {"a percentage too large for this image", {taskRow(TaskType::Resize, {"False", "32767"})},
          source,
          {"photo: converted without Resize: 32767 % of 100 x 80 would be 32767 x 26214 pixels, "
           "larger than an image can be (at most 32767 pixels a side and 268 megapixels)"}},
-        {"a percentage that is no number",
-         {taskRow(TaskType::Resize, {"False", "abc"})},
-         source,
+        {"a percentage that is no number", {taskRow(TaskType::Resize, {"False", "abc"})}, source,
          {"photo: converted without Resize: \"abc\" is not a percentage"}},
         {"an angle past every turn, ending the run",
-         {taskRow(TaskType::Rotate, {"False", "1000000000", "0"}), taskRow(TaskType::Invert, {})},
+         {taskRow(TaskType::Rotate, {"False", "1000000000", "0"}),
+          taskRow(TaskType::Invert, {})},
          source,
          {"photo: converted without Rotate: 1000000000 is not an angle from -360 to 360",
           "photo: converted without Negative: not run after Rotate failed"}},
         {"a sound task before a skipped one",
          {taskRow(TaskType::Flip, {"1"}), taskRow(TaskType::Resize, {"True", "-5", "-5"})},
-         flipped,
-         {"photo: converted without Resize: -5 x -5 is not a size"}},
+         flipped, {"photo: converted without Resize: -5 x -5 is not a size"}},
         {"sound tasks alone", {taskRow(TaskType::Invert, {})}, inverted, {}},
     };
     picbasket::Setup.BatchSave.ProcessTasks = 1;
@@ -1370,7 +1365,8 @@ TEST_F(BatchConversion, TasksThatCannotBeAppliedAreNamedInTheClosingMessage) {
         }
         ASSERT_EQ(messages_.shown().size(), before + 1) << c.what;
         const QStringList lines = messages_.shown().back().text.split("\r\n");
-        EXPECT_EQ(lines.mid(1), c.withoutTask) << c.what << "\n" << qPrintable(lines.join("\n"));
+        EXPECT_EQ(lines.mid(1), c.withoutTask) << c.what << "\n"
+                                               << qPrintable(lines.join("\n"));
         EXPECT_TRUE(lines[0].startsWith(c.withoutTask.size() == 1 ? "This file was converted"
                                                                   : "These were converted"))
             << qPrintable(lines[0]);
@@ -1436,9 +1432,7 @@ QProcess* startChildRun(const QString& in, const QString& out, QObject* parent) 
 }
 
 bool holdsAPartFile(const QString& folder) {
-    return !QDir(folder)
-                .entryList({".*.part", ".*.part.jp2"}, QDir::Files | QDir::Hidden)
-                .isEmpty();
+    return !QDir(folder).entryList({".*.part", ".*.part.jp2"}, QDir::Files | QDir::Hidden).isEmpty();
 }
 
 } // namespace
@@ -1467,8 +1461,7 @@ TEST(BatchTwoRuns, IntoOneFolderAtOnceBothWriteEveryRow) {
     }
     QStringList expected;
     for (const QString& name : names)
-        expected << name + ".jp2"
-                 << "b" + name + ".jp2";
+        expected << name + ".jp2" << "b" + name + ".jp2";
     expected.sort();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
