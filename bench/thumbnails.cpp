@@ -1,10 +1,12 @@
 // Thumbnail speed of LoadPic (size mode 2, 160 x 120, white back colour) against
-// vipsthumbnail on the same folder of 6-megapixel JPEGs in the same run. Each side
+// vipsthumbnail on the same folder of 6-megapixel JPEGs, and on one of 6-megapixel
+// JPEG 2000 files as the batch writes them (lossy, rate 20), in the same run. Each side
 // goes over the folder several times and its best pass counts; vipsthumbnail runs
 // once per pass over all files, so its start-up is shared by the folder as ours is.
 // Ratios below 1.0 mean we are faster.
 #include "bench/BenchSupport.h"
 #include "engine/loading/modBitmapPro.h"
+#include "platform/jp2/AxImage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,7 +24,7 @@ using namespace picbasket::bench;
 
 namespace {
 
-constexpr int width = 3000, height = 2000, files = 12, passes = 3;
+constexpr int width = 3000, height = 2000, files = 12, jp2Files = 6, passes = 3;
 
 QStringList makeFolder(const QString& folder) {
     QStringList paths;
@@ -30,6 +32,20 @@ QStringList makeFolder(const QString& folder) {
         const QString path =
             QDir(folder).filePath(QString("photo%1.jpg").arg(i, 2, 10, QChar('0')));
         photoLikeImage(width, height, i).save(path, "JPEG", 90);
+        paths << path;
+    }
+    return paths;
+}
+
+QStringList makeJp2Folder(const QString& folder) {
+    QStringList paths;
+    AxImage control;
+    for (int i = 0; i < jp2Files; ++i) {
+        const QString path =
+            QDir(folder).filePath(QString("photo%1.jp2").arg(i, 2, 10, QChar('0')));
+        control.SetBitmapHandle(photoLikeImage(width, height, i));
+        control.SetCompressionRate(20);
+        control.SaveFile(path, AxImage::FormatJp2);
         paths << path;
     }
     return paths;
@@ -79,24 +95,32 @@ double timeVips(const QString& tool, const QStringList& paths, const QString& ou
     return best;
 }
 
+// One folder against vipsthumbnail: our best pass, theirs, and the ratio.
+void compareFolder(const char* what, const QStringList& paths, const QString& tool,
+                   const QString& out) {
+    const double ours = timeLoadPic(paths);
+    std::printf("%s: LoadPic, mode 2 at 160 x 120: %.2f ms per image (best of %d passes)\n", what,
+                ours, passes);
+    if (tool.isEmpty()) {
+        std::printf("vipsthumbnail not found (Debian package libvips-tools): no ratio\n");
+        return;
+    }
+    const double vips = timeVips(tool, paths, out);
+    std::printf("%s: vipsthumbnail -s 160x120: %.2f ms per image (best of %d passes)\n", what, vips,
+                passes);
+    std::printf("%s: ratio LoadPic / vipsthumbnail: %.2f (goal: at most 1.5)\n", what, ours / vips);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QTemporaryDir folder, out;
-    std::printf("Making %d JPEGs of %d x %d...\n", files, width, height);
-    const QStringList paths = makeFolder(folder.path());
-    const double ours = timeLoadPic(paths);
-    std::printf("LoadPic, mode 2 at 160 x 120: %.2f ms per image (best of %d passes)\n", ours,
-                passes);
+    QTemporaryDir folder, jp2Folder, out;
     const QString tool = QStandardPaths::findExecutable("vipsthumbnail");
-    if (tool.isEmpty()) {
-        std::printf("vipsthumbnail not found (Debian package libvips-tools): no ratio\n");
-        return 0;
-    }
-    const double vips = timeVips(tool, paths, out.path());
-    std::printf("vipsthumbnail -s 160x120: %.2f ms per image (best of %d passes)\n", vips, passes);
-    std::printf("ratio LoadPic / vipsthumbnail: %.2f (goal: at most 1.5)\n", ours / vips);
+    std::printf("Making %d JPEGs of %d x %d...\n", files, width, height);
+    compareFolder("JPEG", makeFolder(folder.path()), tool, out.path());
+    std::printf("Making %d JPEG 2000 files of %d x %d...\n", jp2Files, width, height);
+    compareFolder("JPEG 2000", makeJp2Folder(jp2Folder.path()), tool, out.path());
     return 0;
 }

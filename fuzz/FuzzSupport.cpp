@@ -2,6 +2,7 @@
 #include "core/ErrorHandler.h"
 #include "core/MessageBox.h"
 #include "platform/jp2/GrokSession.h"
+#include "platform/jp2/Jp2DecodeBudget.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -43,6 +44,9 @@ void ensureFuzzEnvironment() {
         // One input at a time: a worker pool per core would only add start-up
         // time to every JPEG 2000 decode.
         jp2::GrokSession::setThreadCount(1);
+        // The fuzzer ends an input past 2 GB resident, sanitizers' shadow and
+        // redzones included: a JPEG 2000 decode may take a quarter of it.
+        jp2::setDecodeBudget(qint64(512) << 20);
         return true;
     }();
     (void)ready;

@@ -10,7 +10,9 @@
 namespace picbasket::fuzz {
 
 // Creates the offscreen QGuiApplication when none exists (a test executable
-// brings its own) and installs the silent presenters. Safe to call every time.
+// brings its own) and installs the silent presenters. Sets the process's JPEG 2000
+// decode budget to 512 MiB (jp2::setDecodeBudget), under the fuzzer's 2 GB
+// memory limit. Safe to call every time.
 void ensureFuzzEnvironment();
 
 // The private temporary folder of this run (mode 0700, removed at exit).

@@ -1,5 +1,6 @@
 #include "engine/batch/BatchMemoryBudget.h"
 #include "core/RegularFile.h"
+#include "platform/jp2/Jp2StreamCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,9 @@ namespace {
 // and output. One 48-megapixel RGB photo converted alone peaks at about 1.4 GiB,
 // some 30 bytes a pixel with its picture.
 constexpr int64_t encoderBytesPerPixel = 26;
+// Where a JPEG 2000 file's image size segment lies: after its header boxes,
+// which hold little more than a colour profile.
+constexpr qint64 jp2HeadBytes = 256 * 1024;
 // A file whose header tells no size: uncompressed samples of 3 bytes a pixel.
 constexpr int64_t fileBytesPerPixel = 3;
 
@@ -88,6 +92,9 @@ int64_t fncBatchRowEstimate(const QString& path) {
     QFile file(path);
     if (!openRegularFile(file))
         return fncBatchRowEstimate(QSize(1, 1), 4);
+    // Qt's reader reads no JPEG 2000: its codestream's header states the size.
+    if (const auto stated = jp2::statedImageOf(file.peek(jp2HeadBytes)))
+        return fncBatchRowEstimate(stated->size, stated->deep ? 8 : 4);
     QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
     const QSize size = reader.size();
     if (size.isValid() && !size.isEmpty())

@@ -114,7 +114,12 @@ void loadThroughLoadPic(BatchRowOrder& order) {
     int32_t width = 0;
     int32_t height = 0;
     order.loadedAlready = true;
-    order.picture = fncLoadStoredJpeg2000(order.row.Tag);
+    try {
+        order.picture = fncLoadStoredJpeg2000(order.row.Tag);
+    } catch (const AppError& error) {
+        order.unreadable = fncLoadFailureReason(order.row.Tag, error.description());
+        return;
+    }
     if (order.picture.isNull())
         order.picture =
             LoadPic(order.row.Tag, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width, height);

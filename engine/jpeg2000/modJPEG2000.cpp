@@ -16,10 +16,12 @@ void subSaveJPEG2000(AxImage& control, const QImage& bitmap, const QString& path
 }
 
 QImage fncLoadJPEG2000(AxImage& control, DeviceContext context, const QString& path,
-                       const QString& extension) {
+                       const QString& extension, QSize box) {
     const int32_t format = control.FormatFromExtension(extension);
     if (!extension.isEmpty()) {
         control.SetLoadOption(1);
+        if (box.isValid() && !box.isEmpty())
+            control.SetLoadBox(box.width(), box.height());
         control.LoadFile(path, format);
         control.Refresh();
     }

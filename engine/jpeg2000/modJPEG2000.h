@@ -2,6 +2,7 @@
 #include "platform/jp2/AxImage.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -18,8 +19,10 @@ void subSaveJPEG2000(AxImage& control, const QImage& bitmap, const QString& path
 
 // Decodes the file into the control and returns the picture of what it holds. An
 // empty extension skips the decode and returns whatever the control already holds.
+// A picture to be drawn into a box (a thumbnail) names the box: the control may
+// then decode fewer resolution levels (AxImage::SetLoadBox).
 QImage fncLoadJPEG2000(AxImage& control, DeviceContext context, const QString& path,
-                       const QString& extension);
+                       const QString& extension, QSize box = {});
 
 // The picture over a decoded bitmap. A QImage shares its pixels implicitly, so the
 // picture stays valid after the control loads or is given another image.

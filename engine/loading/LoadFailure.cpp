@@ -5,6 +5,7 @@
 #include "engine/loading/LoadRoutes.h"
 #include "platform/decoders/ImageFileCheck.h"
 #include "platform/imagebox/ImageBox.h"
+#include "platform/jp2/Jp2Decoder.h"
 
 #include <FreeImage.h>
 #include <QFile>
@@ -120,6 +121,20 @@ QString cutJpeg2000Reason(const QString& path, int32_t content) {
     return cut ? QStringLiteral("The file is damaged: it is cut short.") : QString();
 }
 
+// A sound JPEG 2000 file may be refused for the memory its decode would take: the
+// decoder's words say how much, and against what (no decode is made to tell).
+QString jpeg2000BudgetReason(const QString& path, int32_t content) {
+    if (content != FIF_JP2 && content != FIF_J2K)
+        return {};
+    try {
+        jp2::checkDecodeFits(path);
+    } catch (const AppError& error) {
+        if (error.number() == err::OutOfMemory)
+            return error.description();
+    }
+    return {};
+}
+
 // What the image box's decoder says of a file whose structure looks sound, for
 // the formats the box reads, so that every route that failed on the file gives
 // the reason the preview gives.
@@ -157,6 +172,9 @@ QString fncLoadFailureReason(const QString& path, const QString& fallback) {
         damaged = cutJpeg2000Reason(path, content);
     if (!damaged.isEmpty())
         return damaged;
+    if (fallback.trimmed().isEmpty())
+        if (QString tooLarge = jpeg2000BudgetReason(path, content); !tooLarge.isEmpty())
+            return tooLarge;
     // The box's decoder is asked whatever the caller heard, so that one file has
     // one reason on every route; the caller's words count when the box reads it.
     QString words = boxDecoderWords(path).trimmed();

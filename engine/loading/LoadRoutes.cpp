@@ -235,7 +235,9 @@ QImage onBackColour(const QImage& picture, OleColor backColour) {
 QImage loadThroughJpeg2000(AxImage& control, const QString& path, const QString& extension,
                            int32_t sizeMode, int32_t maxW, int32_t maxH, OleColor backColour,
                            int32_t& outW, int32_t& outH) {
-    const QImage decoded = fncLoadJPEG2000(control, 0, path, extension);
+    // A thumbnail asks for no more resolution than its box shows.
+    const QSize box = sizeMode == sizemode::Original ? QSize() : QSize(maxW, maxH);
+    const QImage decoded = fncLoadJPEG2000(control, 0, path, extension, box);
     if (decoded.isNull())
         return {};
     // Drawn into the box by the scaler the GDI+ stand-in draws files with, the
@@ -245,8 +247,8 @@ QImage loadThroughJpeg2000(AxImage& control, const QString& path, const QString&
                                ? onBackColour(decoded, backColour)
                                : fncResizePicture(decoded, sizeMode, maxW, maxH, backColour);
     if (!picture.isNull()) {
-        outW = decoded.width();
-        outH = decoded.height();
+        outW = control.LoadedImageSize().width();
+        outH = control.LoadedImageSize().height();
     }
     return picture;
 }
@@ -262,11 +264,7 @@ QImage fncLoadStoredJpeg2000(const QString& path) {
     const QString told = control.FormatFromExtension(extension) != AxImage::FormatUnknown
                              ? extension
                              : QStringLiteral("jp2");
-    try {
-        return fncLoadJPEG2000(control, 0, path, told);
-    } catch (const AppError&) {
-        return {};
-    }
+    return fncLoadJPEG2000(control, 0, path, told);
 }
 
 } // namespace picbasket

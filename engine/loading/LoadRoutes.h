@@ -46,8 +46,10 @@ QImage loadThroughJpeg2000(AxImage& control, const QString& path, const QString&
 
 // A file LoadPic gives to the JPEG 2000 control, as the control decoded it: alpha
 // and deep samples kept, where LoadPic lays alpha on the back colour. For the
-// lossless batch, which keeps what the file holds. An empty picture for any other
-// file and for one the control refuses (LoadPic then says why).
+// lossless batch, which keeps what the file holds. An empty picture for a file
+// LoadPic gives to another route (LoadPic then reads it); a file the control
+// refuses raises the control's AppError, so it is decoded once and refused in the
+// decoder's words.
 QImage fncLoadStoredJpeg2000(const QString& path);
 
 } // namespace picbasket

@@ -4,6 +4,8 @@
 #include "platform/jp2/Jp2Decoder.h"
 #include "platform/jp2/Jp2Encoder.h"
 
+#include <utility>
+
 namespace picbasket {
 
 AxImage& AxImage::instance() {
@@ -28,7 +30,14 @@ void AxImage::SetLoadOption(int32_t option) {
 }
 
 void AxImage::LoadFile(const QString& path, int32_t /*format*/) {
-    image_ = jp2::decodeFile(path);
+    const QSize box = std::exchange(loadBox_, QSize());
+    QSize size;
+    image_ = jp2::decodeFile(path, box, &size);
+    loadedSize_ = size;
+}
+
+void AxImage::SetLoadBox(int32_t maxW, int32_t maxH) {
+    loadBox_ = maxW > 0 && maxH > 0 ? QSize(maxW, maxH) : QSize();
 }
 
 void AxImage::Refresh() {}

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -38,8 +39,18 @@ public:
     // 1 (the only option): decode at full resolution with every quality layer.
     virtual void SetLoadOption(int32_t option);
     // Decodes the file into the control; the content decides between JP2 and
-    // codestream. On failure (AppError) the control keeps the image it held.
+    // codestream. On failure (AppError) the control keeps the image it held. A
+    // decode that would pass the memory budget is refused (error 7) before it
+    // allocates (jp2::decodeFile).
     virtual void LoadFile(const QString& path, int32_t format);
+    // Lets the next LoadFile decode with resolution levels dropped, for a picture
+    // to be drawn into a box of this size: the picture still covers the size the
+    // box draws it at. LoadFile forgets the box, so each load asks anew; an empty
+    // box (the default) decodes at full resolution.
+    virtual void SetLoadBox(int32_t maxW, int32_t maxH);
+    // The image's own size of the last file loaded (the picture may be reduced);
+    // empty before any load.
+    QSize LoadedImageSize() const { return loadedSize_; }
     // The stock repaint: the control shows nothing, so there is nothing to redraw.
     virtual void Refresh();
     // The image the control holds (empty when none).
@@ -73,6 +84,8 @@ public:
 
 private:
     QImage image_;
+    QSize loadBox_;
+    QSize loadedSize_;
     QByteArray icc_;
     double xDpi_ = 0;
     double yDpi_ = 0;

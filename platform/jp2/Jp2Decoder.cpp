@@ -3,11 +3,14 @@
 
 #include "core/AppError.h"
 #include "platform/jp2/GrokSession.h"
+#include "platform/jp2/Jp2DecodeBudget.h"
 #include "platform/jp2/Jp2Pixels.h"
 #include "platform/jp2/Jp2StreamCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 
 namespace picbasket::jp2 {
 
@@ -47,33 +50,134 @@ template <class Body> auto namingFile(const QString& path, Body&& body) {
     }
 }
 
+// One Grok decompressor over the file's bytes, dropping `reduce` resolution
+// levels. The bytes must outlive it.
+class StreamDecode {
+public:
+    StreamDecode(QByteArray& bytes, uint8_t reduce) : codec_(open(stream_, bytes, reduce)) {}
+    StreamDecode(const StreamDecode&) = delete;
+    StreamDecode& operator=(const StreamDecode&) = delete;
+
+    // The image as its header describes it (no samples yet); null when the
+    // header cannot be read.
+    const grk_image* readHeader() {
+        if (!codec_ || !grk_decompress_read_header(codec_.get(), &header_))
+            return nullptr;
+        return grk_decompress_get_composited_image(codec_.get());
+    }
+    const grk_header_info& header() const { return header_; }
+    // The decoded image; null when the decode failed.
+    const grk_image* decode() {
+        if (!grk_decompress(codec_.get(), nullptr))
+            return nullptr;
+        return grk_decompress_get_composited_image(codec_.get());
+    }
+
+private:
+    static grk_object* open(grk_stream_params& stream, QByteArray& bytes, uint8_t reduce) {
+        stream.buf = reinterpret_cast<uint8_t*>(bytes.data());
+        stream.len = static_cast<size_t>(bytes.size());
+        grk_decompress_core_params core{};
+        grk_decompress_set_default_params(&core);
+        core.reduce = reduce;
+        return grk_decompress_init(&stream, &core);
+    }
+
+    grk_stream_params stream_{};
+    GrokRef codec_;
+    grk_header_info header_{};
+};
+
+// The most resolution levels a picture drawn into the box can drop: the
+// reduced picture must still cover the drawn size each way. Bounded by the
+// main header's decomposition levels.
+uint8_t reductionForBox(const grk_image& image, const grk_header_info& header, QSize box) {
+    if (box.width() <= 0 || box.height() <= 0 || header.numresolutions < 2)
+        return 0;
+    const double w = image.x1 - image.x0, h = image.y1 - image.y0;
+    const double scale = std::min(box.width() / w, box.height() / h);
+    if (scale >= 1)
+        return 0;
+    // The drawn size rounded up, so that no rounding of the scaler passes it.
+    const qint64 drawnW = qint64(std::ceil(w * scale - 1e-6));
+    const qint64 drawnH = qint64(std::ceil(h * scale - 1e-6));
+    const uint32_t most = std::min<uint32_t>(header.numresolutions - 1, 32);
+    uint8_t reduce = 0;
+    while (reduce < most && reducedSide(image.x0, image.x1, uint8_t(reduce + 1)) >= drawnW &&
+           reducedSide(image.y0, image.y1, uint8_t(reduce + 1)) >= drawnH)
+        ++reduce;
+    return reduce;
+}
+
+// Grok gives a reduced image's components at their reduced sizes but keeps the
+// image's bounds on the full reference grid; the picture is made on the reduced
+// grid, its origin and sides divided by 2^reduce, rounded up, as Grok sizes the
+// components.
+grk_image onReducedGrid(const grk_image& image, uint8_t reduce) {
+    grk_image reduced = image;
+    reduced.x0 = uint32_t(reducedSide(0, image.x0, reduce));
+    reduced.y0 = uint32_t(reducedSide(0, image.y0, reduce));
+    reduced.x1 = reduced.x0 + uint32_t(reducedSide(image.x0, image.x1, reduce));
+    reduced.y1 = reduced.y0 + uint32_t(reducedSide(image.y0, image.y1, reduce));
+    return reduced;
+}
+
 } // namespace
 
-QImage decodeFile(const QString& path) {
+namespace {
+
+// The decode, or with `decode` false only what comes before Grok allocates the
+// picture: the checks and the budget.
+QImage decodeOrCheck(const QString& path, QSize box, QSize* fullSize, bool decode) {
     QByteArray bytes = readWholeFile(path);
     namingFile(path, [&] { checkStreamIsWhole(bytes); });
     GrokSession::ensureStarted();
     GrokSession::clearMessages();
 
-    grk_stream_params stream{};
-    stream.buf = reinterpret_cast<uint8_t*>(bytes.data());
-    stream.len = static_cast<size_t>(bytes.size());
-    grk_decompress_core_params core{};
-    grk_decompress_set_default_params(&core);
-    GrokRef codec(grk_decompress_init(&stream, &core));
-    grk_header_info header{};
-    if (!codec || !grk_decompress_read_header(codec.get(), &header))
-        decodeFailed(path);
-    const grk_image* image = grk_decompress_get_composited_image(codec.get());
+    StreamDecode full(bytes, 0);
+    const grk_image* image = full.readHeader();
     if (!image)
         decodeFailed(path);
     namingFile(path, [&] { checkDecodable(*image); });
-    if (!grk_decompress(codec.get(), nullptr))
-        decodeFailed(path);
-    image = grk_decompress_get_composited_image(codec.get());
+    if (fullSize)
+        *fullSize = QSize(int(image->x1 - image->x0), int(image->y1 - image->y0));
+
+    if (uint8_t reduce = reductionForBox(*image, full.header(), box); reduce > 0) {
+        // Grok drops no more levels than every component has, and a component's
+        // own coding style may have fewer than the main header's: fewer are
+        // tried, which the header shows at once. A stream that fails further in
+        // is decoded whole below, which says why.
+        for (; reduce > 0; --reduce) {
+            checkDecodeBudget(path, *image, estimateDecodeBytes(*image, full.header(), reduce));
+            if (!decode)
+                return {};
+            StreamDecode reduced(bytes, reduce);
+            if (!reduced.readHeader())
+                continue;
+            if (const grk_image* picture = reduced.decode())
+                return namingFile(
+                    path, [&] { return imageFromComponents(onReducedGrid(*picture, reduce)); });
+            break;
+        }
+        GrokSession::clearMessages();
+    }
+    checkDecodeBudget(path, *image, estimateDecodeBytes(*image, full.header(), 0));
+    if (!decode)
+        return {};
+    image = full.decode();
     if (!image)
         decodeFailed(path);
     return namingFile(path, [&] { return imageFromComponents(*image); });
+}
+
+} // namespace
+
+QImage decodeFile(const QString& path, QSize box, QSize* fullSize) {
+    return decodeOrCheck(path, box, fullSize, true);
+}
+
+void checkDecodeFits(const QString& path, QSize box) {
+    decodeOrCheck(path, box, nullptr, false);
 }
 
 } // namespace picbasket::jp2

@@ -299,6 +299,61 @@ StreamKind detectStreamKind(const QByteArray& bytes) {
     return StreamKind::Unknown;
 }
 
+namespace {
+
+// Where the codestream of the file starting with head begins: at once for a bare
+// codestream, in its box for a JP2 file (its boxes walked by their lengths); -1
+// when head does not reach it.
+qsizetype codestreamIn(const QByteArray& head) {
+    const StreamKind kind = detectStreamKind(head);
+    if (kind != StreamKind::Jp2)
+        return kind == StreamKind::Codestream ? 0 : -1;
+    qsizetype at = 0;
+    while (head.size() - at >= 8) {
+        uint64_t length = readBigEndian(head, at, 4);
+        qsizetype header = 8;
+        if (length == 1) {
+            if (head.size() - at < 16)
+                return -1;
+            length = readBigEndian(head, at + 8, 8);
+            header = 16;
+        }
+        if (head.mid(at + 4, 4) == "jp2c")
+            return at + header;
+        if (length < uint64_t(header) || length > uint64_t(head.size() - at))
+            return -1;
+        at += qsizetype(length);
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<StatedImage> statedImageOf(const QByteArray& head) {
+    const qsizetype start = codestreamIn(head);
+    if (start < 0 || head.size() - start < 4 ||
+        std::memcmp(head.constData() + start, codestreamStart, 4) != 0)
+        return std::nullopt;
+    // The segment from its marker to the component count, then 3 bytes a component.
+    constexpr qsizetype fixedPart = 2 + 2 + 2 + 8 * 4 + 2;
+    const qsizetype at = start + 2;
+    if (head.size() - at < fixedPart)
+        return std::nullopt;
+    const auto field = [&](int index) { return readBigEndian(head, at + 6 + 4 * index, 4); };
+    const uint64_t right = field(0), bottom = field(1), left = field(2), top = field(3);
+    if (right <= left || bottom <= top ||
+        !isWithinImageLimits(qint64(right - left), qint64(bottom - top)))
+        return std::nullopt;
+    const uint64_t components = readBigEndian(head, at + 38, 2);
+    if (components == 0 || head.size() - at < fixedPart + 3 * qsizetype(components))
+        return std::nullopt;
+    StatedImage image{QSize(int(right - left), int(bottom - top))};
+    for (uint64_t c = 0; c < components; ++c)
+        image.deep = image.deep ||
+                     (readBigEndian(head, at + fixedPart + 3 * qsizetype(c), 1) & 0x7F) + 1 > 8;
+    return image;
+}
+
 void checkStreamIsWhole(const QByteArray& bytes) {
     switch (detectStreamKind(bytes)) {
     case StreamKind::Codestream:

@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QSize>
+#include <optional>
 
 namespace picbasket::jp2 {
 
@@ -7,6 +9,17 @@ namespace picbasket::jp2 {
 enum class StreamKind { Jp2, Codestream, Unknown };
 
 StreamKind detectStreamKind(const QByteArray& bytes);
+
+// The image size and depth a JPEG 2000 file's image size segment states, read from
+// the file's first bytes (a JP2 file's codestream comes after its header boxes)
+// without checking the rest: for estimates made before a file is decoded. None
+// when the bytes are no JPEG 2000 file, hold no whole image size segment, or
+// state an image beyond the program's one limit (isWithinImageLimits).
+struct StatedImage {
+    QSize size;
+    bool deep = false; // a component of more than 8 bits
+};
+std::optional<StatedImage> statedImageOf(const QByteArray& head);
 
 // The most tiles a codestream may announce: a picture of the largest size
 // decoded (16384 x 16384) in tiles of 128 x 128. Each announced tile costs the

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 namespace picbasket::test {
@@ -49,5 +50,12 @@ private:
 
 // The folder of the checked-in test files.
 QString testDataFolder();
+
+// How far the process's resident memory rose above where it stood while body ran,
+// in bytes: the kernel's high-water mark (reset first through /proc/self/clear_refs)
+// less the resident size at the start; -1 when /proc cannot tell. Memory freed
+// earlier and still held by the allocator may serve body unseen, so this is a
+// lower bound of what body asked for.
+qint64 residentRiseOf(const std::function<void()>& body);
 
 } // namespace picbasket::test

@@ -81,12 +81,12 @@ void findReferences(std::vector<Case>& cases, const QString& suites, const QStri
 }
 
 Result compareWithReferences(const Case& c, const std::function<QImage(const QImage&)>& shown,
-                             const QImage& got) {
+                             const QImage& got, int tolerance) {
     if (c.references.empty())
         return {Outcome::Unjudged, {}};
     QString detail;
     for (const QImage& reference : c.references) {
-        const QString difference = firstDifference(got, shown(reference));
+        const QString difference = firstDifference(got, shown(reference), tolerance);
         if (difference.isEmpty())
             return {Outcome::Right, {}};
         if (detail.isEmpty())
@@ -106,7 +106,8 @@ bool meets(const Case& c, Route route, const Result& r) {
     case Outcome::Refused:
         return c.row.expect != Expect::Right;
     case Outcome::Unjudged:
-        return c.row.expect == Expect::Sane || route == Header;
+        return c.row.expect == Expect::Sane || route == Header ||
+               (route == Thumbnail && c.noThumbnailReference);
     case Outcome::Wrong:
         return false;
     }

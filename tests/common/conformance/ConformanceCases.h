@@ -28,6 +28,12 @@ struct Case {
     QString path; // absolute
     Expectation row;
     std::vector<QImage> references; // empty: none known or refused by the references
+    // A JPEG 2000 thumbnail's reference: the stream decoded with as many resolution
+    // levels dropped as still cover the box's drawn size (none: `references`).
+    std::vector<QImage> thumbnailReferences;
+    // The thumbnail drops levels but no reference decoder gives the stream with
+    // them dropped (sub-sampled components): it is shown, not judged.
+    bool noThumbnailReference = false;
     std::map<Route, Result> results;
 };
 
@@ -44,9 +50,9 @@ void findReferences(std::vector<Case>& cases, const QString& suites, const QStri
 
 // A route's picture against the case's references as `shown` puts them: the
 // reference with the least difference decides; the first difference of the
-// nearest is the detail.
+// nearest is the detail. Samples may differ by `tolerance` levels.
 Result compareWithReferences(const Case& c, const std::function<QImage(const QImage&)>& shown,
-                             const QImage& got);
+                             const QImage& got, int tolerance = 1);
 
 // Whether a route's result is what the case's row allows.
 bool meets(const Case& c, Route route, const Result& r);

@@ -131,13 +131,16 @@ QImage referenceByImageMagick(const QString& path) {
     return pictureOfPam(runForOutput(ImageMagick, {path + "[0]", "-depth", "16", "PAM:-"}));
 }
 
-QImage referenceByGrok(const QString& path, const QString& workFolder) {
+QImage referenceByGrok(const QString& path, const QString& workFolder, int reduce) {
     const QString decoded =
-        QDir(workFolder).filePath(QFileInfo(path).fileName() + ".reference.png");
+        QDir(workFolder)
+            .filePath(
+                QStringLiteral("%1.r%2.reference.png").arg(QFileInfo(path).fileName()).arg(reduce));
+    const QStringList reduction{"-r", QString::number(reduce)};
     // grk_decompress writes no PNG of subsampled components; opj_decompress
     // brings them to full size first.
-    if (!runQuietly(Grok, {"-i", path, "-o", decoded, "-H", "1"}) &&
-        !runQuietly(OpenJpeg, {"-i", path, "-o", decoded, "-upsample"}))
+    if (!runQuietly(Grok, QStringList{"-i", path, "-o", decoded, "-H", "1"} + reduction) &&
+        !runQuietly(OpenJpeg, QStringList{"-i", path, "-o", decoded, "-upsample"} + reduction))
         return {};
     const QImage picture = referenceByImageMagick(decoded);
     QFile::remove(decoded);
@@ -164,7 +167,7 @@ QImage onBackColour(const QImage& reference, QRgb back) {
     return out;
 }
 
-QString firstDifference(const QImage& got, const QImage& want) {
+QString firstDifference(const QImage& got, const QImage& want, int tolerance) {
     if (got.size() != want.size())
         return QStringLiteral("size %1x%2, want %3x%4")
             .arg(got.width())
@@ -178,7 +181,7 @@ QString firstDifference(const QImage& got, const QImage& want) {
         for (int x = 0; x < a.width(); ++x, p += 4, q += 4) {
             const bool bothClear = p[3] == 0 && q[3] == 0;
             for (int c = bothClear ? 3 : 0; c < 4; ++c) {
-                if (std::abs(int(p[c]) - int(q[c])) <= 1)
+                if (std::abs(int(p[c]) - int(q[c])) <= tolerance)
                     continue;
                 return QStringLiteral("%1,%2: got (%3,%4,%5,%6) want (%7,%8,%9,%10)")
                     .arg(x)

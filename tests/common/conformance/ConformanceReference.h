@@ -23,7 +23,8 @@ QString missingTools();
 // grk_decompress (opj_decompress where it cannot) decodes JPEG 2000, through ImageMagick's reading
 // of its PNG.
 QImage referenceByImageMagick(const QString& path);
-QImage referenceByGrok(const QString& path, const QString& workFolder);
+// `reduce` resolution levels dropped (-r), as a thumbnail is decoded.
+QImage referenceByGrok(const QString& path, const QString& workFolder, int reduce = 0);
 
 // A portable arbitrary map (P7) of any depth and tuple type as 16-bit straight RGBA.
 QImage pictureOfPam(const QByteArray& bytes);
@@ -32,9 +33,9 @@ QImage pictureOfPam(const QByteArray& bytes);
 // brought to 8 bits.
 QImage onBackColour(const QImage& reference, QRgb back);
 
-// The first difference of more than one level between two pictures brought to
-// 8-bit straight RGBA, as "x,y: got (r,g,b,a) want (...)"; empty when they agree.
-// Colour under a pixel both give fully transparent does not count.
-QString firstDifference(const QImage& got, const QImage& want);
+// The first difference of more than `tolerance` levels between two pictures
+// brought to 8-bit straight RGBA, as "x,y: got (r,g,b,a) want (...)"; empty when
+// they agree. Colour under a pixel both give fully transparent does not count.
+QString firstDifference(const QImage& got, const QImage& want, int tolerance = 1);
 
 } // namespace picbasket::test::conformance

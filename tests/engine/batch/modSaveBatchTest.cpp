@@ -7,6 +7,7 @@
 #include "engine/batch/UnreadableRows.h"
 #include "engine/jpeg2000/modJPEG2000.h"
 #include "platform/imagebox/ImageBox.h"
+#include "platform/jp2/Jp2DecodeBudget.h"
 #include "tests/common/DamagedImageFiles.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/metadata/CameraFixtures.h"
@@ -493,6 +494,71 @@ TEST_F(BatchCorruptRows, CutCopiesOfImageBoxFormatsAreNeverConverted) {
     EXPECT_EQ(written(), QStringList());
     ASSERT_EQ(messages_.shown().size(), 1u);
     EXPECT_EQ(messages_.shown()[0].text.count("\r\n"), 12) << qPrintable(messages_.shown()[0].text);
+}
+
+// The JPEG 2000 file of an image, as the control writes it.
+QString writeJp2(const QString& path, const QImage& image) {
+    AxImage control;
+    control.SetBitmapHandle(image);
+    control.SetCompressionRate(25);
+    control.SaveFile(path, AxImage::FormatJp2);
+    return path;
+}
+
+// Sets the process's JPEG 2000 decode budget for a test and gives the machine's back.
+class DecodeBudgetOf {
+public:
+    explicit DecodeBudgetOf(qint64 bytes) : before_(jp2::setDecodeBudget(bytes)) {}
+    ~DecodeBudgetOf() { jp2::setDecodeBudget(before_); }
+
+private:
+    qint64 before_;
+};
+
+// A JPEG 2000 row is decoded once, by the control: one the control refuses (a
+// component of 17 bits, a picture past the decode budget) is listed in the
+// control's words, and no other loader tries it again (LoadPic would report the
+// budget's refusal in a window of its own). The sound rows beside them convert.
+TEST_F(BatchCorruptRows, Jpeg2000RowsAreDecodedOnceAndRefusedInTheDecodersWords) {
+    const QImage image = gradient(16, 12);
+    rowFor("small", writeJp2(QDir(in_.path()).filePath("small.jp2"), image));
+    addPng("plain", image);
+    // 17 bits in the first component's depth of the image size segment; every
+    // box and tile-part is whole.
+    QByteArray bytes = readBytes(writeJp2(QDir(in_.path()).filePath("sound.jp2"), image));
+    const qsizetype siz = bytes.indexOf(QByteArray::fromHex("ff51"));
+    ASSERT_GT(siz, 0);
+    bytes[siz + 40] = char(16);
+    const QString deep = QDir(in_.path()).filePath("deep.jp2");
+    writeBytes(deep, bytes);
+    QFile::remove(QDir(in_.path()).filePath("sound.jp2"));
+    rowFor("deep", deep);
+    // 1024 x 768 RGB takes some 58 MB to decode, the small one about 34 MB.
+    rowFor("large", writeJp2(QDir(in_.path()).filePath("large.jp2"), gradient(1024, 768)));
+    const DecodeBudgetOf budget(qint64(40) << 20);
+    // What the control says of each, decoding it alone.
+    const auto refusal = [](const QString& path) {
+        try {
+            AxImage control;
+            control.LoadFile(path, AxImage::FormatJp2);
+        } catch (const AppError& error) {
+            return error.description();
+        }
+        return QString();
+    };
+    const QString deepWords = refusal(deep);
+    const QString largeWords = refusal(QDir(in_.path()).filePath("large.jp2"));
+    EXPECT_TRUE(deepWords.contains("prec=17")) << qPrintable(deepWords);
+    EXPECT_TRUE(largeWords.contains("1024 x 768 pixels in 3 components")) << qPrintable(largeWords);
+
+    EXPECT_TRUE(run());
+    EXPECT_EQ(written(), (QStringList{"plain.jp2", "small.jp2"}));
+    EXPECT_EQ(decode(out("small.jp2")), image.convertToFormat(QImage::Format_RGB888));
+    ASSERT_EQ(messages_.shown().size(), 1u);
+    const QString text = messages_.shown()[0].text;
+    EXPECT_EQ(text.count("deep: " + deepWords), 1) << qPrintable(text);
+    EXPECT_EQ(text.count("large: " + largeWords), 1) << qPrintable(text);
+    EXPECT_TRUE(errors_.reports().empty());
 }
 
 // A folder of sound RLE8 BMPs (which FreeImage fails on), files damaged inside
@@ -994,6 +1060,16 @@ TEST(BatchMemoryBudget, EstimatesFollowThePixelsTheHeaderTells) {
     EXPECT_EQ(fncBatchRowEstimate(QImage(300, 200, QImage::Format_RGB32)), small);
     EXPECT_GT(fncBatchRowEstimate(QImage(300, 200, QImage::Format_RGBA64)), small);
     EXPECT_GT(fncBatchMemoryBudget(), int64_t(64) << 20);
+    // JPEG 2000, which Qt's reader does not read: the codestream's image size
+    // segment tells, in a JP2 file after its boxes, 16-bit samples counted as deep.
+    EXPECT_EQ(fncBatchRowEstimate(writeJp2(QDir(dir.path()).filePath("d.jp2"), noise(300, 200))),
+              small);
+    AxImage control;
+    control.SetBitmapHandle(noise(300, 200).convertToFormat(QImage::Format_RGBA64));
+    control.SetCompressionRate(25);
+    const QString deep = QDir(dir.path()).filePath("e.j2k");
+    control.SaveFile(deep, AxImage::FormatCodestream);
+    EXPECT_EQ(fncBatchRowEstimate(deep), fncBatchRowEstimate(QSize(300, 200), 8));
 }
 
 namespace {

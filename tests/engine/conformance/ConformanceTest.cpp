@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -54,13 +56,54 @@ Result thumbnail(const Case& c) {
     const QImage picture = LoadPic(c.path, sizemode::Box, ThumbSide, ThumbSide, oleOf(Back), w, h);
     if (picture.isNull())
         return {Outcome::Refused, "no picture"};
+    if (c.noThumbnailReference)
+        return {Outcome::Unjudged, "no reference with resolution levels dropped"};
+    Case reduced;
+    reduced.references = c.thumbnailReferences.empty() ? c.references : c.thumbnailReferences;
+    // A reduced picture is scaled by less than a whole one, so the scaler's bicubic
+    // draw may turn the one level by which the decoders' colour conversions round
+    // apart into two.
+    const int tolerance = c.thumbnailReferences.empty() ? 1 : 2;
     return compareWithReferences(
-        c,
+        reduced,
         [](const QImage& reference) {
             return fncResizePicture(reference.convertToFormat(QImage::Format_ARGB32), sizemode::Box,
                                     ThumbSide, ThumbSide, oleOf(Back));
         },
-        picture.convertToFormat(QImage::Format_RGB888));
+        picture.convertToFormat(QImage::Format_RGB888), tolerance);
+}
+
+// A JPEG 2000 stream's thumbnail reference: the reference decoder's picture with
+// the most resolution levels dropped that still cover the thumbnail box's drawn
+// size each way (the image scaled to fit the box, aspect kept); none when the
+// image needs every level, and c.noThumbnailReference set when it needs fewer but
+// the reference decoders drop none.
+void findThumbnailReferences(std::vector<Case>& cases, const QString& work) {
+    inParallel(int(cases.size()), [&](int i) {
+        Case& c = cases[size_t(i)];
+        if (!isJpeg2000(c.file) || c.references.empty())
+            return;
+        const QSize full = c.references.front().size();
+        const double scale =
+            std::min(double(ThumbSide) / full.width(), double(ThumbSide) / full.height());
+        const QSize drawn(int(std::ceil(full.width() * scale - 1e-6)),
+                          int(std::ceil(full.height() * scale - 1e-6)));
+        QImage best;
+        for (int reduce = 1; reduce <= 32; ++reduce) {
+            const QImage picture = referenceByGrok(c.path, work, reduce);
+            c.noThumbnailReference = reduce == 1 && picture.isNull() &&
+                                     (full.width() + 1) / 2 >= drawn.width() &&
+                                     (full.height() + 1) / 2 >= drawn.height();
+            // A decoder that drops no further level gives the same size again.
+            if (picture.isNull() || picture.width() < drawn.width() ||
+                picture.height() < drawn.height() ||
+                (!best.isNull() && picture.size() == best.size()))
+                break;
+            best = picture;
+        }
+        if (!best.isNull())
+            c.thumbnailReferences = {best};
+    });
 }
 
 Result previewBox(const Case& c) {
@@ -206,6 +249,7 @@ TEST(ConformanceSuites, EveryFileOnEveryRouteAsTheTableSays) {
     std::vector<Case> cases = casesIn(suites);
     ASSERT_GT(cases.size(), 300u) << "the suites at " << qPrintable(suites) << " are incomplete";
     findReferences(cases, suites, work.path());
+    findThumbnailReferences(cases, work.path());
     for (Case& c : cases) {
         c.results[LoadFull] = loadEntry(c);
         c.results[Thumbnail] = thumbnail(c);

@@ -3,9 +3,11 @@
 // stream laid on the back colour (the load entry's pictures are opaque), and the
 // lossless batch, held to the picture itself, alpha included; compared at 8 bits
 // within one level.
+#include "core/AppError.h"
 #include "core/Globals.h"
 #include "core/setup/modSetup.h"
 #include "engine/batch/modSaveBatch.h"
+#include "engine/jpeg2000/modJPEG2000.h"
 #include "engine/loading/modBitmapPro.h"
 #include "platform/imagebox/ImageBox.h"
 #include "tests/common/TestSupport.h"
@@ -13,8 +15,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace picbasket;
@@ -270,4 +275,95 @@ TEST_F(Jp2ConformanceStreams, TilePartsJudgeWhetherAStreamIsWhole) {
     const quint32 length = qFromBigEndian<quint32>(e1.constData() + second + 6);
     EXPECT_TRUE(loads(e1.left(second) + e1.mid(second + length)).isNull())
         << "e1_colr without one of tile 1's tile-parts";
+}
+
+// The fewest resolution levels any component of the stream has, as grk_dump
+// reads its coding styles; 0 when it cannot tell.
+int fewestResolutions(const QString& stream) {
+    QString dump;
+    if (!runTool(QStringLiteral("grk_dump"), {"-i", stream}, &dump))
+        return 0;
+    static const QRegularExpression levels(QStringLiteral("numresolutions=(\\d+)"));
+    int fewest = 0;
+    for (const QRegularExpressionMatch& m : levels.globalMatch(dump))
+        fewest = fewest == 0 ? m.captured(1).toInt() : std::min(fewest, m.captured(1).toInt());
+    return fewest;
+}
+
+// A thumbnail decodes no more resolution than its box shows: the picture the
+// control gives for a box is grk_decompress's with the most resolution levels
+// dropped (-r) that still cover the size the box draws the image at each way.
+// Streams whose components are sub-sampled have no such reference (neither tool
+// brings reduced sub-sampled components to the image's grid): their picture has
+// the size the levels grk_dump reads give.
+TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
+    if (!haveTool(QStringLiteral("grk_dump")))
+        GTEST_SKIP() << "grk_dump is not installed";
+    const QStringList streams =
+        QDir(folder_).entryList({"*.j2c", "*.j2k", "*.jp2"}, QDir::Files, QDir::Name);
+    const QSize boxes[] = {{48, 48}, {160, 120}};
+    QStringList wrong;
+    int reducedStreams = 0, subsampledStreams = 0;
+    for (const QString& name : streams) {
+        const QString path = QDir(folder_).filePath(name);
+        const QImage full = grokPicture(path, work_.path());
+        ASSERT_FALSE(full.isNull()) << qPrintable(name);
+        const int fewest = fewestResolutions(path);
+        for (const QSize box : boxes) {
+            const double scale =
+                std::min(double(box.width()) / full.width(), double(box.height()) / full.height());
+            const QSize drawn(int(std::ceil(full.width() * scale - 1e-6)),
+                              int(std::ceil(full.height() * scale - 1e-6)));
+            // The reference: grk_decompress -r N for the largest N below the fewest
+            // resolutions of any component whose picture still covers the drawn size.
+            QImage reference = full;
+            int levels = 0;
+            bool subsampled = false;
+            for (int reduce = 1; scale < 1 && reduce < fewest; ++reduce) {
+                const QSize size((full.width() + (1 << reduce) - 1) >> reduce,
+                                 (full.height() + (1 << reduce) - 1) >> reduce);
+                if (size.width() < drawn.width() || size.height() < drawn.height())
+                    break;
+                const QString png =
+                    QDir(work_.path()).filePath(QStringLiteral("%1.r%2.png").arg(name).arg(reduce));
+                QString said;
+                if (!subsampled &&
+                    !runTool(QStringLiteral("grk_decompress"),
+                             {"-i", path, "-o", png, "-H", "1", "-r", QString::number(reduce)},
+                             &said))
+                    subsampled = said.contains(QStringLiteral("Sub-sampled"));
+                reference = subsampled ? QImage(size, QImage::Format_RGB888) : QImage(png);
+                levels = reduce;
+            }
+            AxImage control;
+            QImage picture;
+            try {
+                picture = fncLoadJPEG2000(control, 0, path, QFileInfo(path).suffix(), box);
+            } catch (const AppError& error) {
+                wrong << QStringLiteral("%1 in %2 x %3: %4")
+                             .arg(name)
+                             .arg(box.width())
+                             .arg(box.height())
+                             .arg(error.description());
+                continue;
+            }
+            reducedStreams += levels > 0 ? 1 : 0;
+            subsampledStreams += subsampled ? 1 : 0;
+            EXPECT_EQ(control.LoadedImageSize(), full.size()) << qPrintable(name);
+            const QString difference = subsampled && picture.size() == reference.size()
+                                           ? QString()
+                                           : firstDifference(picture, reference);
+            if (!difference.isEmpty())
+                wrong << QStringLiteral("%1 in %2 x %3 (-r %4%5): %6")
+                             .arg(name)
+                             .arg(box.width())
+                             .arg(box.height())
+                             .arg(levels)
+                             .arg(subsampled ? QStringLiteral(", sub-sampled") : QString())
+                             .arg(difference);
+        }
+    }
+    EXPECT_GT(reducedStreams, 40);
+    EXPECT_GT(subsampledStreams, 5);
+    EXPECT_TRUE(wrong.isEmpty()) << qPrintable(wrong.join('\n'));
 }

@@ -1,9 +1,11 @@
 #include "core/AppError.h"
 #include "engine/jpeg2000/modJPEG2000.h"
+#include "engine/loading/LoadFailure.h"
 #include "engine/loading/modBitmapPro.h"
 #include "engine/loading/modFreeImage.h"
 #include "platform/imagebox/FreeImageCodec.h"
 #include "platform/imagebox/ImageBox.h"
+#include "platform/jp2/Jp2DecodeBudget.h"
 #include "tests/common/DamagedImageFiles.h"
 #include "tests/common/TestSupport.h"
 
@@ -522,8 +524,8 @@ qint64 peakMemoryOf(const std::function<bool()>& body) {
         grown = -1;
     close(channel[0]);
     int status = 0;
-    if (child > 0 && (waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-                      WEXITSTATUS(status) != 0))
+    if (child > 0 &&
+        (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0))
         grown = -1;
     return grown;
 }
@@ -554,6 +556,79 @@ TEST_F(LoadPicFormatsCorrupt, OversizedJpeg2000HeadersAreRefusedWithLittleMemory
                     double(peak) / (1 << 20));
     }
     EXPECT_TRUE(errors.reports().empty());
+}
+
+// Sets the process's JPEG 2000 decode budget for a test and gives the machine's back.
+class DecodeBudgetOf {
+public:
+    explicit DecodeBudgetOf(qint64 bytes) : before_(jp2::setDecodeBudget(bytes)) {}
+    ~DecodeBudgetOf() { jp2::setDecodeBudget(before_); }
+
+private:
+    qint64 before_;
+};
+
+// The 354-byte JP2 whose one tile claims 2032 x 65527 pixels of three 16-bit
+// components passes every structure check and made Grok allocate gigabytes. On a
+// machine that can spare 1 GiB its full-size load is refused from the header, in
+// a report that says why (and the preview's reason says the same), with little
+// memory taken; its thumbnails drop the resolution levels their box does not
+// show, so they cost little too.
+TEST_F(LoadPicFormatsCorrupt, AJpeg2000PastTheDecodeBudgetIsRefusedFromItsHeader) {
+    const QByteArray bytes =
+        readBytes(test::testDataFolder() + "/fuzz/jpeg2000/jp2-2032x65527-one-tile.jp2");
+    ASSERT_EQ(bytes.size(), 354);
+    const QString file = write("one-tile.jp2", bytes.mid(1));
+    const DecodeBudgetOf budget(qint64(1) << 30);
+    QImage full;
+    const qint64 fullRise = test::residentRiseOf([&] { full = load(file, 0); });
+    EXPECT_TRUE(full.isNull());
+    EXPECT_GE(fullRise, 0);
+    EXPECT_LT(fullRise, qint64(64) << 20);
+    ASSERT_EQ(errors.reports().size(), 1u);
+    const ErrorReport& report = errors.reports()[0];
+    EXPECT_EQ(report.number, err::OutOfMemory);
+    EXPECT_EQ(report.source, "LoadPic");
+    const QString expected =
+        QStringLiteral("The JPEG 2000 file \"%1\" is 2032 x 65527 pixels in 3 components; "
+                       "decoding it would take about ")
+            .arg(file);
+    EXPECT_TRUE(report.description.startsWith(expected)) << qPrintable(report.description);
+    EXPECT_TRUE(report.description.endsWith(" GB, more than the 1.1 GB this program allows one "
+                                            "picture."))
+        << qPrintable(report.description);
+    EXPECT_EQ(fncLoadFailureReason(file), report.description);
+    for (int32_t mode : {1, 2}) {
+        QImage thumbnail;
+        const qint64 rise = test::residentRiseOf([&] { thumbnail = load(file, mode); });
+        EXPECT_LT(rise, qint64(64) << 20) << "mode " << mode;
+        std::printf("one-tile.jp2, mode %d: peak %.1f MiB above the start\n", mode,
+                    double(rise) / (1 << 20));
+    }
+    std::printf("one-tile.jp2, mode 0: peak %.1f MiB above the start\n",
+                double(fullRise) / (1 << 20));
+    EXPECT_EQ(errors.reports().size(), 1u);
+}
+
+// A page far past the budget at full size still gives its thumbnail: a blank
+// 4096 x 4096 grey page (some 250 MB to decode whole) against a 64 MiB budget is
+// refused at full size and drawn, grey on the white around it, in its box.
+TEST_F(LoadPicFormats, AHugeJpeg2000PageGivesItsThumbnailFromFewerLevels) {
+    QImage page(4096, 4096, QImage::Format_Grayscale8);
+    page.fill(200);
+    AxImage control;
+    subSaveJPEG2000(control, page, path("page.jp2"), 25);
+    const DecodeBudgetOf budget(qint64(64) << 20);
+    EXPECT_TRUE(load(path("page.jp2"), 0).isNull());
+    ASSERT_EQ(errors.reports().size(), 1u);
+    EXPECT_EQ(errors.reports()[0].number, err::OutOfMemory);
+    int32_t w = 0, h = 0;
+    const QImage thumbnail = LoadPic(path("page.jp2"), 2, 64, 48, White, w, h);
+    ASSERT_EQ(thumbnail.size(), QSize(64, 48));
+    EXPECT_EQ(QSize(w, h), QSize(4096, 4096)) << "the image's own size";
+    EXPECT_EQ(thumbnail.pixel(32, 24), qRgb(200, 200, 200));
+    EXPECT_EQ(thumbnail.pixel(2, 24), qRgb(255, 255, 255));
+    EXPECT_EQ(errors.reports().size(), 1u);
 }
 
 // The IPTC date encoder writes four digits of year: a year it cannot write is
