@@ -415,7 +415,7 @@ TEST_F(BatchConversion, BothContainersDecodeExactlyInAnOutsideDecoder) {
         const QString encoded = out(codestream ? "outside.jpc" : "outside.jp2");
         const QString decoded = out("decoded.ppm");
         QProcess p;
-        p.start(tool, {"-i", encoded, "-o", decoded});
+        p.start(tool, {"-i", encoded, "-o", decoded, "-H", "1"});
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
         EXPECT_EQ(QImage(decoded).convertToFormat(QImage::Format_RGB888), image)
@@ -781,7 +781,7 @@ QImage decodeOutside(const QString& path) {
     QTemporaryDir dir;
     const QString decoded = QDir(dir.path()).filePath("decoded.ppm");
     QProcess p;
-    p.start(tool, {"-i", path, "-o", decoded});
+    p.start(tool, {"-i", path, "-o", decoded, "-H", "1"});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     return QImage(decoded).convertToFormat(QImage::Format_RGB888);

@@ -110,7 +110,7 @@ TEST(Jp2OutputBoxes, ProfileComesOnTopOfTheRate) {
                 continue; // a portable pixmap holds no opacity
             const QString decoded = dir.filePath("decoded.ppm");
             QString output;
-            ASSERT_TRUE(runTool("grk_decompress", {"-i", path, "-o", decoded}, &output))
+            ASSERT_TRUE(runTool("grk_decompress", {"-i", path, "-o", decoded, "-H", "1"}, &output))
                 << output.toStdString();
             EXPECT_GT(psnr(readPnm(decoded), source), 28) << "with profile " << withProfile;
             QFile::remove(decoded);

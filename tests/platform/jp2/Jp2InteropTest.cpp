@@ -367,7 +367,12 @@ TEST(Jp2Interop, ColourSpacesAsTheReferenceDecodersShowThem) {
         const QImage ours = loadWithControl(path);
         for (const char* tool : {"grk_decompress", "opj_decompress"}) {
             const QString png = dir.filePath(QStringLiteral("%1.%2.png").arg(row.file, tool));
-            ASSERT_TRUE(runTool(QLatin1String(tool), {"-i", path, "-o", png})) << tool;
+            // Grok's tool on several threads now and then writes a grey picture wrong.
+            const QStringList oneThread = QLatin1String(tool) == QLatin1String("grk_decompress")
+                                              ? QStringList{"-H", "1"}
+                                              : QStringList{};
+            ASSERT_TRUE(runTool(QLatin1String(tool), QStringList{"-i", path, "-o", png} + oneThread))
+                << tool;
             const QString difference = firstDifferenceAt8Bits(QImage(png), ours);
             EXPECT_TRUE(difference.isEmpty())
                 << row.file << " against " << tool << ": " << qPrintable(difference);

@@ -307,7 +307,7 @@ TEST_F(BasketCommands, BatchConversionRunsOnlyAfterAConfirmedDialog) {
     const QString decoded = folder.file(QStringLiteral("decoded.ppm"));
     QProcess p;
     p.start(tool, {QStringLiteral("-i"), QDir(out).filePath(QStringLiteral("Sample1002.jp2")),
-                   QStringLiteral("-o"), decoded});
+                   QStringLiteral("-o"), decoded, QStringLiteral("-H"), QStringLiteral("1")});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     EXPECT_EQ(QImage(decoded).size(), QSize(42, 30)) << "the second row, img2";
