@@ -3,7 +3,7 @@
 #include "core/AppError.h"
 #include "platform/decoders/ImageFileCheck.h"
 #include "platform/decoders/JpegDecode.h"
-#include "platform/imagebox/FreeImageCodec.h"
+#include "platform/decoders/FreeImageDecode.h"
 
 #include <FreeImage.h>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "platform/decoders/BmpDecode.h"
 #include "core/AppError.h"
-#include "platform/imagebox/FreeImageCodec.h"
+#include "platform/decoders/FreeImageDecode.h"
 #include "platform/imagebox/ImageBox.h"
 
 #include <FreeImage.h>
@@ -149,7 +149,6 @@ void expectPixels(const QImage& image, const BmpCase& c, const char* route) {
 TEST(BmpDirectColour, PixelsFollowTheHeaderAndMasksOnEveryRoute) {
     for (const BmpCase& c : Cases) {
         const QByteArray bytes = bmpOf(c.layout);
-        ASSERT_TRUE(decoders::isDirectColourBmp(bytes)) << c.name;
         expectPixels(shownByBox(bytes), c, "preview box");
         expectPixels(shownBySharedLoad(bytes), c, "shared load");
     }
@@ -188,7 +187,7 @@ TEST(BmpDirectColourCorrupt, ImpossibleMasksAndCutDataAreRefusedWithAMessage) {
     };
     for (const Bad& bad : cases) {
         try {
-            decoders::decodeDirectColourBmp(bad.bytes);
+            decoders::decodeBmp(bad.bytes);
             ADD_FAILURE() << bad.name << " was decoded";
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), err::Unexpected) << bad.name;
