@@ -1,9 +1,11 @@
 #include "engine/batch/BatchMemoryBudget.h"
 #include "core/RegularFile.h"
+#include "platform/decoders/FreeImageDecode.h"
+#include "platform/decoders/HeaderSize.h"
+#include "platform/decoders/PictureDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <algorithm>
 #include <unistd.h>
 
@@ -18,6 +20,10 @@ namespace {
 constexpr int64_t encoderBytesPerPixel = 26;
 // A file whose header tells no size: uncompressed samples of 3 bytes a pixel.
 constexpr int64_t fileBytesPerPixel = 3;
+// Files up to this length are read whole for their header, longer ones only as
+// far as the headers of photos reach.
+constexpr qint64 WholeHeaderFile = qint64(128) << 20;
+constexpr qint64 HeaderBytes = qint64(1) << 20;
 
 int64_t g_budget = 0;
 BatchRowEstimate g_estimate;
@@ -84,14 +90,17 @@ int64_t fncBatchRowEstimate(const QImage& picture) {
 }
 
 int64_t fncBatchRowEstimate(const QString& path) {
-    // The header only: no pixels are decoded here.
+    // The header only, read by the decoders' own header readers: no pixels are
+    // decoded. A file the row will read whole anyway is read whole (a TIFF's first
+    // directory may lie at its end); of a larger one, its beginning.
     QFile file(path);
     if (!openRegularFile(file))
         return fncBatchRowEstimate(QSize(1, 1), 4);
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    const QSize size = reader.size();
-    if (size.isValid() && !size.isEmpty())
-        return fncBatchRowEstimate(size, decodedBytesPerPixel(reader.imageFormat()));
+    const QByteArray bytes = file.read(file.size() <= WholeHeaderFile ? file.size() : HeaderBytes);
+    const int format = imagebox::freeImageFormatOf(bytes);
+    const QSize size = decoders::storedSizeBeforeDecode(bytes, format);
+    if (size.isValid())
+        return fncBatchRowEstimate(size, decoders::headerStatesDeepSamples(bytes, format) ? 8 : 4);
     const int64_t pixels = std::max<int64_t>(QFileInfo(path).size() / fileBytesPerPixel, 1);
     return fncBatchRowEstimate(QSize(int(std::min<int64_t>(pixels, INT32_MAX)), 1), 4);
 }
