@@ -2,11 +2,13 @@
 // vipsthumbnail on the same folder of 6-megapixel JPEGs in the same run. Each side
 // goes over the folder several times and its best pass counts; vipsthumbnail runs
 // once per pass over all files, so its start-up is shared by the folder as ours is.
-// Ratios below 1.0 mean we are faster.
+// A second line times the same files named ".jif", which LoadPic sends by their
+// name to its FreeImage route. Ratios below 1.0 mean we are faster.
 #include "bench/BenchSupport.h"
 #include "engine/loading/modBitmapPro.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -98,5 +100,12 @@ int main(int argc, char** argv) {
     const double vips = timeVips(tool, paths, out.path());
     std::printf("vipsthumbnail -s 160x120: %.2f ms per image (best of %d passes)\n", vips, passes);
     std::printf("ratio LoadPic / vipsthumbnail: %.2f (goal: at most 1.5)\n", ours / vips);
+    QStringList renamed;
+    for (const QString& path : paths) {
+        renamed << QString(path).replace(".jpg", ".jif");
+        QFile::copy(path, renamed.last());
+    }
+    const double jif = timeLoadPic(renamed);
+    std::printf("ratio LoadPic of the same JPEGs named .jif / vipsthumbnail: %.2f\n", jif / vips);
     return 0;
 }

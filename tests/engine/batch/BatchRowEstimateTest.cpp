@@ -70,6 +70,14 @@ QByteArray pngClaiming(quint32 w, quint32 h) {
     return b;
 }
 
+QString written(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
 } // namespace
 
 // The estimate of a file before its row starts is its pixels, as its header
@@ -98,11 +106,7 @@ TEST(BatchRowEstimate, IsThePixelsTheHeaderStatesTimesTheBytesOfAPixel) {
         {"photo-named.bmp", encodedByQt(picture(500, 100), "JPEG"), 500 * 100, 4},
     };
     for (const auto& row : rows) {
-        const QString path = dir.filePath(row.name);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(row.bytes);
-        file.close();
+        const QString path = written(dir, row.name, row.bytes);
         EXPECT_EQ(fncBatchRowEstimate(path), row.pixels * (row.decodedBytes + EncoderBytesPerPixel))
             << row.name;
     }
@@ -126,11 +130,7 @@ TEST(BatchRowEstimate, HostileHeadersCountAsTheFileLength) {
         {"cut.bmp", QByteArray("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18)},
     };
     for (const auto& row : rows) {
-        const QString path = dir.filePath(row.name);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(row.bytes);
-        file.close();
+        const QString path = written(dir, row.name, row.bytes);
         const int64_t pixels = std::max<int64_t>(row.bytes.size() / 3, 1);
         EXPECT_EQ(fncBatchRowEstimate(path), fncBatchRowEstimate(QSize(int(pixels), 1), 4))
             << row.name;

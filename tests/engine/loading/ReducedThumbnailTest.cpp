@@ -2,33 +2,16 @@
 #include "engine/loading/modBitmapPro.h"
 #include "platform/gdiplus/modGDIPlus.h"
 #include "platform/imagebox/ExifOrientation.h"
+#include "tests/common/DjpegOracle.h"
 #include "tests/platform/metadata/CameraFixtures.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace picbasket {
 namespace {
-
-QImage photo(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelColor(x, y, QColor((x * 3 + y) % 256, (y * 5) % 256, (x ^ y) % 256));
-    return image;
-}
-
-// djpeg's picture of the file, reduced by 1 / denominator in the DCT.
-QImage byDjpeg(const QString& path, int denominator) {
-    const QString out = path + QString(".%1.pnm").arg(denominator);
-    EXPECT_EQ(QProcess::execute("djpeg", {"-dct", "int", "-scale", QString("1/%1").arg(denominator),
-                                          "-outfile", out, path}),
-              0);
-    return QImage(out);
-}
 
 // A thumbnail of a JPEG is drawn from the decode reduced in the DCT whatever name
 // the file goes by: the GDI+ route's own names and the names LoadPic sends to its
@@ -40,7 +23,7 @@ TEST(ReducedThumbnails, JpegsUnderEveryLoadedNameDrawTheReducedDecode) {
     if (QStandardPaths::findExecutable("djpeg").isEmpty())
         GTEST_SKIP() << "djpeg (libjpeg-turbo-progs) is missing";
     QTemporaryDir dir;
-    const QImage stored = photo(1000, 750);
+    const QImage stored = test::patternPhoto(1000, 750);
     const struct {
         const char* name;
         int orientation;
@@ -69,7 +52,7 @@ TEST(ReducedThumbnails, JpegsUnderEveryLoadedNameDrawTheReducedDecode) {
 
         int32_t w = 0, h = 0;
         const QImage got = LoadPic(path, row.sizeMode, row.maxW, row.maxH, OleColor(0xFFFFFF), w, h);
-        const QImage reduced = imagebox::orientUpright(byDjpeg(path, row.denominator), row.orientation);
+        const QImage reduced = imagebox::orientUpright(test::djpegScaled(path, row.denominator), row.orientation);
         const QSize upright = row.orientation >= 5 ? QSize(750, 1000) : QSize(1000, 750);
         EXPECT_EQ(QSize(w, h), upright) << path.toStdString();
         const QImage expected =

@@ -1,6 +1,7 @@
 #include "core/AppError.h"
 #include "platform/decoders/BmpDecode.h"
 #include "platform/decoders/FreeImageDecode.h"
+#include "tests/platform/decoders/BmpBytes.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -28,14 +29,8 @@ struct PaletteBmp {
     uint32_t coloursUsed = 0;
 };
 
-void put16(QByteArray& b, int at, uint32_t v) {
-    b[at] = char(v & 0xFF);
-    b[at + 1] = char((v >> 8) & 0xFF);
-}
-void put32(QByteArray& b, int at, uint32_t v) {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
+using test::put16;
+using test::put32;
 
 QByteArray bmpOf(const PaletteBmp& s) {
     const int entry = s.header == 12 ? 3 : 4;
