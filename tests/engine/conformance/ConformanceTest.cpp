@@ -6,18 +6,15 @@
 #include "engine/loading/modBitmapPro.h"
 #include "platform/imagebox/ImageBox.h"
 #include "tests/common/TestSupport.h"
-#include "tests/engine/conformance/ConformanceReference.h"
-#include "tests/engine/conformance/ConformanceTable.h"
+#include "tests/common/conformance/ConformanceCases.h"
+#include "tests/common/conformance/ConformanceReference.h"
+#include "tests/common/conformance/ConformanceTable.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
-#include <map>
-#include <thread>
 #include <vector>
 
 // Every file of the BMP suite, PngSuite and the JPEG 2000 conformance streams
@@ -28,9 +25,6 @@ using namespace picbasket::test::conformance;
 
 namespace {
 
-const char* const SuiteFolders[] = {"bmp/g", "bmp/q", "bmp/b", "png", "jpeg2000"};
-const QStringList ImageNames = {"*.bmp", "*.png", "*.j2c", "*.j2k", "*.jp2"};
-
 // A back colour no suite picture is made of, each channel different, so that a
 // transparent pixel shown opaque or channels swapped both show.
 constexpr QRgb Back = 0xFF2090D0;
@@ -38,57 +32,8 @@ constexpr int ThumbSide = 48;
 // The batch takes the JPEG 2000 streams up to this many pixels (every other file).
 constexpr qint64 BatchPixels = 300000;
 
-enum class Outcome { Right, Wrong, Refused, Unjudged, NotApplicable };
-
-struct Result {
-    Outcome outcome = Outcome::NotApplicable;
-    QString detail;
-};
-
-struct Case {
-    QString file; // under the suites' folder
-    QString path; // absolute
-    Expectation row;
-    std::vector<QImage> references; // empty: none known or refused by the references
-    std::map<Route, Result> results;
-};
-
 OleColor oleOf(QRgb colour) {
     return rgbOle(qRed(colour), qGreen(colour), qBlue(colour));
-}
-
-// Runs `work` on every index below `count` on a few threads.
-void inParallel(int count, const std::function<void(int)>& work) {
-    std::atomic<int> next{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = next++; i < count; i = next++)
-                work(i);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-}
-
-bool isJpeg2000(const QString& file) {
-    return file.startsWith("jpeg2000/");
-}
-
-// The reference with the least difference decides; the first difference of the
-// nearest is the detail.
-Result compareWithReferences(const Case& c, const std::function<QImage(const QImage&)>& shown,
-                             const QImage& got) {
-    if (c.references.empty())
-        return {Outcome::Unjudged, {}};
-    QString detail;
-    for (const QImage& reference : c.references) {
-        const QString difference = firstDifference(got, shown(reference));
-        if (difference.isEmpty())
-            return {Outcome::Right, {}};
-        if (detail.isEmpty())
-            detail = difference;
-    }
-    return {Outcome::Wrong, detail};
 }
 
 Result loadEntry(const Case& c) {
@@ -240,89 +185,6 @@ void runBatches(std::vector<Case>& cases, const QString& work) {
     });
 }
 
-bool meets(const Case& c, Route route, const Result& r) {
-    switch (r.outcome) {
-    case Outcome::NotApplicable:
-        return true;
-    case Outcome::Right:
-        // The header reader reads only the header: a file damaged further in
-        // may still give its size.
-        return c.row.expect != Expect::Refused || route == Header;
-    case Outcome::Refused:
-        return c.row.expect != Expect::Right;
-    case Outcome::Unjudged:
-        return c.row.expect == Expect::Sane || route == Header;
-    case Outcome::Wrong:
-        return false;
-    }
-    return false;
-}
-
-std::vector<Case> casesIn(const QString& suites) {
-    std::vector<Case> cases;
-    for (const char* folder : SuiteFolders) {
-        const QDir dir(QDir(suites).filePath(folder));
-        for (const QString& name : dir.entryList(ImageNames, QDir::Files, QDir::Name)) {
-            Case c;
-            c.file = QString(folder) + "/" + name;
-            c.path = dir.filePath(name);
-            c.row = expectationOf(c.file);
-            cases.push_back(c);
-        }
-    }
-    return cases;
-}
-
-void findReferences(std::vector<Case>& cases, const QString& suites, const QString& work) {
-    inParallel(int(cases.size()), [&](int i) {
-        Case& c = cases[size_t(i)];
-        if (c.row.expect == Expect::Refused && !c.file.startsWith("bmp/"))
-            return;
-        if (c.file.startsWith("bmp/")) {
-            for (const QString& reference : bmpReferencesOf(c.file))
-                c.references.push_back(referenceByImageMagick(QDir(suites).filePath(reference)));
-        } else if (isJpeg2000(c.file)) {
-            c.references.push_back(referenceByGrok(c.path, work));
-        } else {
-            c.references.push_back(referenceByImageMagick(c.path));
-        }
-        std::erase_if(c.references, [](const QImage& image) { return image.isNull(); });
-    });
-}
-
-const char* outcomeName(Outcome outcome) {
-    switch (outcome) {
-    case Outcome::Right:
-        return "right";
-    case Outcome::Wrong:
-        return "wrong";
-    case Outcome::Refused:
-        return "refused";
-    case Outcome::Unjudged:
-        return "shown";
-    case Outcome::NotApplicable:
-        return "-";
-    }
-    return "?";
-}
-
-// One line per suite folder and route: how many files came out right, wrong,
-// refused, shown without a reference to judge by.
-void printTable(const std::vector<Case>& cases) {
-    std::cout << "suite       route          right wrong refused shown\n";
-    for (const char* folder : SuiteFolders)
-        for (Route route : AllRoutes) {
-            std::map<Outcome, int> counts;
-            for (const Case& c : cases)
-                if (c.file.startsWith(QString(folder) + "/") && c.results.count(route))
-                    ++counts[c.results.at(route).outcome];
-            std::printf("%-11s %-14s %5d %5d %7d %5d\n", folder, routeName(route),
-                        counts[Outcome::Right], counts[Outcome::Wrong], counts[Outcome::Refused],
-                        counts[Outcome::Unjudged]);
-        }
-    std::fflush(stdout);
-}
-
 } // namespace
 
 TEST(ConformanceSuites, EveryFileOnEveryRouteAsTheTableSays) {
@@ -354,16 +216,6 @@ TEST(ConformanceSuites, EveryFileOnEveryRouteAsTheTableSays) {
     }
     runBatches(cases, work.path());
 
-    for (const Case& c : cases)
-        for (const auto& [route, result] : c.results) {
-            const bool ok = meets(c, route, result);
-            if (c.row.knownWrong & route)
-                EXPECT_FALSE(ok) << qPrintable(c.file) << " on the " << routeName(route) << " is "
-                                 << outcomeName(result.outcome)
-                                 << " now: take the route off its known-wrong list";
-            else
-                EXPECT_TRUE(ok) << qPrintable(c.file) << " on the " << routeName(route) << ": "
-                                << outcomeName(result.outcome) << " " << qPrintable(result.detail);
-        }
-    printTable(cases);
+    expectAsTheTableSays(cases);
+    printTable(cases, AllRoutes);
 }

@@ -18,8 +18,13 @@ enum Route : unsigned {
     Box = 4,       // the preview's image box
     Header = 8,    // the details view's header reader
     Batch = 16,    // the lossless batch, read back by grk_decompress
+    // The preview pane a click on a folder row fills, at its two fits.
+    PaneFitted = 32,
+    PaneActualSize = 64,
 };
+// The routes below the window, which the engine's test takes.
 inline constexpr Route AllRoutes[] = {LoadFull, Thumbnail, Box, Header, Batch};
+inline constexpr Route PaneRoutes[] = {PaneFitted, PaneActualSize};
 const char* routeName(Route route);
 
 // A file's row: its expected outcome and the routes where it is known to be wrong

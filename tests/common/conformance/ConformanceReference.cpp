@@ -1,4 +1,4 @@
-#include "tests/engine/conformance/ConformanceReference.h"
+#include "tests/common/conformance/ConformanceReference.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "tests/engine/conformance/ConformanceTable.h"
+#include "tests/common/conformance/ConformanceTable.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -129,6 +129,10 @@ const char* routeName(Route route) {
         return "header reader";
     case Batch:
         return "batch";
+    case PaneFitted:
+        return "pane, best fit";
+    case PaneActualSize:
+        return "pane, actual size";
     }
     return "?";
 }
