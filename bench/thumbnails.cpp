@@ -1,14 +1,17 @@
 // Thumbnail speed of LoadPic (size mode 2, 160 x 120, white back colour) against
-// vipsthumbnail on the same folder of 6-megapixel JPEGs, and on one of 6-megapixel
-// JPEG 2000 files as the batch writes them (lossy, rate 20), in the same run. Each side
-// goes over the folder several times and its best pass counts; vipsthumbnail runs
-// once per pass over all files, so its start-up is shared by the folder as ours is.
+// vipsthumbnail on the same folder of 6-megapixel JPEGs, the same files named ".jif"
+// (which LoadPic sends by their name to its FreeImage route), and a folder of
+// 6-megapixel JPEG 2000 files as the batch writes them (lossy, rate 20), in the same
+// run. Each side goes over the folder several times and its best pass counts;
+// vipsthumbnail runs once per pass over all files, so its start-up is shared by the
+// folder as ours is.
 // Ratios below 1.0 mean we are faster.
 #include "bench/BenchSupport.h"
 #include "engine/loading/modBitmapPro.h"
 #include "platform/jp2/AxImage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -119,7 +122,14 @@ int main(int argc, char** argv) {
     QTemporaryDir folder, jp2Folder, out;
     const QString tool = QStandardPaths::findExecutable("vipsthumbnail");
     std::printf("Making %d JPEGs of %d x %d...\n", files, width, height);
-    compareFolder("JPEG", makeFolder(folder.path()), tool, out.path());
+    const QStringList paths = makeFolder(folder.path());
+    compareFolder("JPEG", paths, tool, out.path());
+    QStringList renamed;
+    for (const QString& path : paths) {
+        renamed << QString(path).replace(".jpg", ".jif");
+        QFile::copy(path, renamed.last());
+    }
+    compareFolder("JPEG named .jif", renamed, tool, out.path());
     std::printf("Making %d JPEG 2000 files of %d x %d...\n", jp2Files, width, height);
     compareFolder("JPEG 2000", makeJp2Folder(jp2Folder.path()), tool, out.path());
     return 0;

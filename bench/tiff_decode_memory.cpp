@@ -8,7 +8,7 @@
 #include "core/setup/modSetup.h"
 #include "engine/batch/modSaveBatch.h"
 #include "engine/loading/modBitmapPro.h"
-#include "platform/imagebox/FreeImageCodec.h"
+#include "platform/decoders/FreeImageDecode.h"
 #include "platform/imagebox/ImageBox.h"
 #include "platform/imagebox/TiffCodec.h"
 #include "platform/imagebox/TiffPageCopy.h"

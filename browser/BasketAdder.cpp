@@ -8,8 +8,9 @@
 #include "engine/batch/ProgressIndicator.h"
 #include "engine/loading/LoadFailure.h"
 #include "engine/loading/modBitmapPro.h"
+#include "platform/decoders/ImageFileCheck.h"
 #include "platform/gdiplus/modGDIPlus.h"
-#include "platform/imagebox/FreeImageCodec.h"
+#include "platform/decoders/FreeImageDecode.h"
 #include "platform/imagebox/ImageBox.h"
 #include "platform/imagebox/TiffCodec.h"
 #include "platform/imagebox/TiffPageCopy.h"
@@ -346,7 +347,7 @@ void BasketAdder::split(const BasketSource& source, int pages, Mode mode) {
     const QByteArray bytes = imagebox::readWholeFile(source.row.tag, MaxSplitBytes);
     if (imagebox::freeImageFormatOf(bytes) == FIF_TIFF) {
         // The same structure check a TIFF load makes, once for every page.
-        imagebox::checkTiffBytes(bytes);
+        imagebox::checkImageBytes(bytes, FIF_TIFF);
         return splitTiff(source, bytes, std::min(pages, imagebox::tiffPageCount(bytes)), mode);
     }
     const bool shown = mode != Mode::BasketFile;

@@ -1,13 +1,20 @@
 #include "core/AppError.h"
+#include "core/ImageLimits.h"
 #include "engine/loading/clsImageHeaderInfo.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
+#include "platform/decoders/HeaderSize.h"
+
+#include <FreeImage.h>
 
 // The header reader on arbitrary files. The first byte chooses the reader and
 // the extension (the readers go by content, the name is for the record):
 // 0 GIF/BMP reader as ".gif", 1 the same as ".bmp", 2 JPEG/TIFF/PNG reader as
 // ".jpg", 3 as ".tif", 4 as ".png" (the byte modulo 5). The rest is the file.
-// Property: no size read is ever negative.
+// The decoders' header readers (the batch's estimate, the reduced decodes) read
+// the same bytes as PNG, BMP, GIF and TIFF.
+// Properties: no size read is ever negative; a size the decoders' readers give
+// lies within the image limits.
 namespace picbasket::fuzz {
 
 int fuzzHeader(const uint8_t* data, size_t size) {
@@ -28,6 +35,16 @@ int fuzzHeader(const uint8_t* data, size_t size) {
         // A refusal is the right answer to most of these files.
     }
     fuzzCheck(info.Width() >= 0 && info.Height() >= 0, "the header reader gave a negative size");
+    const QByteArray bytes = fuzzBytes(data + 1, size - 1);
+    for (const int format : {FIF_PNG, FIF_BMP, FIF_GIF, FIF_TIFF}) {
+        const QSize stated = decoders::headerSizeOf(bytes, format);
+        fuzzCheck(!stated.isValid() ||
+                      (!stated.isEmpty() && stated.width() <= MaxImageSide &&
+                       stated.height() <= MaxImageSide &&
+                       qint64(stated.width()) * stated.height() <= MaxImagePixels),
+                  "a decoder's header reader gave a size past the image limits");
+        decoders::headerStatesDeepSamples(bytes, format);
+    }
     return 0;
 }
 

@@ -1,10 +1,12 @@
 #include "engine/batch/BatchMemoryBudget.h"
 #include "core/RegularFile.h"
+#include "platform/decoders/FreeImageDecode.h"
+#include "platform/decoders/HeaderSize.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "platform/jp2/Jp2StreamCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <algorithm>
 #include <unistd.h>
 
@@ -22,6 +24,10 @@ constexpr int64_t encoderBytesPerPixel = 26;
 constexpr qint64 jp2HeadBytes = 256 * 1024;
 // A file whose header tells no size: uncompressed samples of 3 bytes a pixel.
 constexpr int64_t fileBytesPerPixel = 3;
+// Files up to this length are read whole for their header, longer ones only as
+// far as the headers of photos reach.
+constexpr qint64 WholeHeaderFile = qint64(128) << 20;
+constexpr qint64 HeaderBytes = qint64(1) << 20;
 
 int64_t g_budget = 0;
 BatchRowEstimate g_estimate;
@@ -88,17 +94,20 @@ int64_t fncBatchRowEstimate(const QImage& picture) {
 }
 
 int64_t fncBatchRowEstimate(const QString& path) {
-    // The header only: no pixels are decoded here.
+    // The header only, read by the decoders' own header readers: no pixels are
+    // decoded. A file the row will read whole anyway is read whole (a TIFF's first
+    // directory may lie at its end); of a larger one, its beginning.
     QFile file(path);
     if (!openRegularFile(file))
         return fncBatchRowEstimate(QSize(1, 1), 4);
-    // Qt's reader reads no JPEG 2000: its codestream's header states the size.
-    if (const auto stated = jp2::statedImageOf(file.peek(jp2HeadBytes)))
+    const QByteArray bytes = file.read(file.size() <= WholeHeaderFile ? file.size() : HeaderBytes);
+    // A JPEG 2000 file's codestream states its size in its image size segment.
+    if (const auto stated = jp2::statedImageOf(bytes.left(jp2HeadBytes)))
         return fncBatchRowEstimate(stated->size, stated->deep ? 8 : 4);
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    const QSize size = reader.size();
-    if (size.isValid() && !size.isEmpty())
-        return fncBatchRowEstimate(size, decodedBytesPerPixel(reader.imageFormat()));
+    const int format = imagebox::freeImageFormatOf(bytes);
+    const QSize size = decoders::storedSizeBeforeDecode(bytes, format);
+    if (size.isValid())
+        return fncBatchRowEstimate(size, decoders::headerStatesDeepSamples(bytes, format) ? 8 : 4);
     const int64_t pixels = std::max<int64_t>(QFileInfo(path).size() / fileBytesPerPixel, 1);
     return fncBatchRowEstimate(QSize(int(std::min<int64_t>(pixels, INT32_MAX)), 1), 4);
 }

@@ -20,7 +20,7 @@
 #include "engine/tasks/FrameArtwork.h"
 #include "platform/imagebox/ImageBox.h"
 #include "platform/imagebox/WholeFileWriter.h"
-#include "platform/imagebox/edit/RowBands.h"
+#include "core/RowBands.h"
 #include "platform/imagebox/meta/MetadataFile.h"
 
 #include <QCoreApplication>

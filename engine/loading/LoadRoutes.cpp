@@ -169,6 +169,12 @@ QImage loadThroughFreeImage(const QString& path, int32_t contentFormat, int32_t 
     // name's decoder would see data it was never checked for.
     if (FreeImage_GetFIFFromFilename(QFile::encodeName(path).constData()) == FIF_UNKNOWN)
         return {};
+    // A picture drawn into a box is decoded only as large as the box needs (a JPEG
+    // reduced in its DCT), through the one decode and drawing the GDI+ stand-in's
+    // thumbnails take, so the thumbnail does not depend on the file's name.
+    if (sizeMode != sizemode::Original)
+        return fncLoadBitmapAsGDIPlus(path, contentFormat, sizeMode, maxW, maxH, backColour, true,
+                                      outW, outH);
     const QImage picture =
         imagebox::uprightPictureOfFile(fncLoadPictureAs(path, contentFormat), path);
     outW = picture.width();

@@ -3,7 +3,7 @@
 #include "core/RegularFile.h"
 #include "platform/decoders/ImageFileCheck.h"
 #include "platform/decoders/PictureDecoder.h"
-#include "platform/imagebox/FreeImageCodec.h"
+#include "platform/decoders/FreeImageDecode.h"
 #include "platform/imagebox/WholeFileWriter.h"
 
 #include <FreeImage.h>

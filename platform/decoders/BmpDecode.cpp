@@ -1,8 +1,12 @@
 #include "platform/decoders/BmpDecode.h"
 #include "core/AppError.h"
+#include "platform/decoders/CheckBytes.h"
 
 #include <FreeImage.h>
+#include <QList>
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cstdint>
 
 namespace picbasket::decoders {
@@ -73,6 +77,12 @@ struct Layout {
 
 uint32_t headerSize(const QByteArray& b) {
     return b.size() >= InfoHeader + 4 ? le32(b, InfoHeader) : 0;
+}
+
+// The OS/2 headers of 12 and 64 bytes and the Windows headers.
+bool isKnownHeader(uint32_t header) {
+    return header == 12 || header == 40 || header == 52 || header == 56 || header == 64 ||
+           header == 108 || header == 124;
 }
 
 bool takesHeader(uint32_t header, uint32_t compression) {
@@ -163,29 +173,202 @@ void decodeRows(const QByteArray& b, const Layout& l, FIBITMAP* dib) {
     }
 }
 
-} // namespace
+// The palette BMPs (1, 4 and 8 bits, whole rows or run-length coded) and 24-bit
+// BMPs, with the Windows headers and both OS/2 headers.
+struct IndexedLayout {
+    qint64 width = 0, height = 0, pixelOffset = 0;
+    bool topDown = false;
+    int bpp = 0;
+    uint32_t compression = BiRgb;
+    QList<RGBQUAD> palette;
+};
 
-bool isDirectColourBmp(const QByteArray& bytes) {
+constexpr uint32_t BiRle8 = 1, BiRle4 = 2;
+
+void readPalette(const imagebox::Bytes& b, uint32_t header, uint32_t coloursUsed,
+                 IndexedLayout& l) {
+    if (l.bpp > 8)
+        return;
+    // An OS/2 header of 12 bytes has entries of 3 bytes, every other one of 4. A
+    // count past the depth's own (a damaged header) reads the depth's; a palette
+    // cut short by the pixel data gives what lies before it, the rest is black.
+    const qint64 entry = header == 12 ? 3 : 4;
+    const qint64 start = InfoHeader + header;
+    const qint64 room = std::max<qint64>(0, std::min(l.pixelOffset, b.size()) - start) / entry;
+    qint64 count = coloursUsed == 0 ? (qint64(1) << l.bpp) : qint64(coloursUsed);
+    count = std::min({count, qint64(1) << l.bpp, room});
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 at = start + i * entry;
+        l.palette.append(RGBQUAD{BYTE(b.u8(at)), BYTE(b.u8(at + 1)), BYTE(b.u8(at + 2)), 0});
+    }
+}
+
+IndexedLayout indexedLayoutOf(const imagebox::Bytes& b) {
+    const uint32_t header = uint32_t(b.le32(InfoHeader));
+    IndexedLayout l;
+    uint32_t coloursUsed = 0;
+    if (header == 12) {
+        l.width = b.le16(18);
+        l.height = b.le16(20);
+        l.bpp = b.le16(24);
+    } else {
+        b.require(header >= 40, "its header size is unknown");
+        l.width = qint32(b.le32(18));
+        const qint64 rawHeight = qint32(b.le32(22));
+        l.topDown = rawHeight < 0;
+        l.height = l.topDown ? -rawHeight : rawHeight;
+        l.bpp = b.le16(28);
+        l.compression = uint32_t(b.le32(30));
+        coloursUsed = uint32_t(b.le32(46));
+    }
+    b.checkSize(l.width, l.height);
+    l.pixelOffset = b.le32(10);
+    b.require(l.pixelOffset >= InfoHeader + header && l.pixelOffset < b.size(),
+              "its pixel offset is impossible");
+    const bool whole = l.compression == BiRgb &&
+                       (l.bpp == 1 || l.bpp == 4 || l.bpp == 8 || l.bpp == 24);
+    const bool runs = (l.compression == BiRle8 && l.bpp == 8) ||
+                      (l.compression == BiRle4 && l.bpp == 4);
+    // An OS/2 header of 64 bytes calls Huffman coding 3.
+    if (header == 64 && l.compression == 3)
+        raiseError(err::Unexpected, "The BMP file is Huffman-coded, which the program cannot read");
+    b.require(whole || runs, "its compression does not fit its depth");
+    readPalette(b, header, coloursUsed, l);
+    return l;
+}
+
+FIBITMAP* allocated(const imagebox::FreeImageDib& dib) {
+    if (!dib)
+        raiseError(err::OutOfMemory);
+    return dib.get();
+}
+
+// Rows as stored, each padded to four bytes as FreeImage's are; a BMP's rows run
+// bottom-up as FreeImage's do, unless it is top-down.
+void copyRows(const imagebox::Bytes& b, const IndexedLayout& l, FIBITMAP* dib,
+              const QByteArray& bytes) {
+    const qint64 stride = ((l.width * l.bpp + 31) / 32) * 4;
+    b.need(l.pixelOffset, stride * l.height, "its pixel data ends too early");
+    const qint64 pitch = std::min<qint64>(stride, FreeImage_GetPitch(dib));
+    const char* data = bytes.constData() + l.pixelOffset;
+    for (qint64 y = 0; y < l.height; ++y) {
+        const qint64 target = l.topDown ? l.height - 1 - y : y;
+        std::memcpy(FreeImage_GetScanLine(dib, int(target)), data + y * stride, size_t(pitch));
+    }
+}
+
+void putIndex(FIBITMAP* dib, const IndexedLayout& l, qint64 x, qint64 y, int index) {
+    if (x >= l.width || y >= l.height)
+        return; // a run on into the row's padding, which writers fill too
+    BYTE* row = FreeImage_GetScanLine(dib, int(l.topDown ? l.height - 1 - y : y));
+    if (l.bpp == 8) {
+        row[x] = BYTE(index);
+        return;
+    }
+    BYTE& pair = row[x / 2];
+    pair = (x & 1) ? BYTE((pair & 0xF0) | (index & 0x0F)) : BYTE((pair & 0x0F) | (index << 4));
+}
+
+// The run-length codes of 4 and 8-bit BMPs, the pen followed as the structure
+// check follows it; pixels no code reaches keep index 0.
+void decodeRuns(const imagebox::Bytes& b, const IndexedLayout& l, FIBITMAP* dib) {
+    const bool four = l.bpp == 4;
+    const qint64 rowPixels = ((l.width * l.bpp + 31) / 32) * 32 / l.bpp;
+    qint64 at = l.pixelOffset, x = 0, y = 0;
+    auto inside = [&](qint64 count) {
+        b.require(y < l.height && x + count <= rowPixels, "its pixel data runs outside the image");
+    };
+    while (true) {
+        const int count = b.u8(at), code = b.u8(at + 1);
+        at += 2;
+        if (count > 0) {
+            inside(count);
+            for (int i = 0; i < count; ++i, ++x)
+                putIndex(dib, l, x, y, four ? ((i & 1) ? code & 0x0F : code >> 4) : code);
+        } else if (code == 0) {
+            x = 0;
+            ++y;
+        } else if (code == 1) {
+            return;
+        } else if (code == 2) {
+            x += b.u8(at);
+            y += b.u8(at + 1);
+            at += 2;
+        } else {
+            inside(code);
+            for (int i = 0; i < code; ++i, ++x) {
+                const int value = b.u8(at + (four ? i / 2 : i));
+                putIndex(dib, l, x, y, four ? ((i & 1) ? value & 0x0F : value >> 4) : value);
+            }
+            at += four ? ((code + 3) / 4) * 2 : ((code + 1) / 2) * 2;
+        }
+        b.require(y <= l.height && x <= rowPixels, "its pixel data runs outside the image");
+    }
+}
+
+imagebox::FreeImageDib decodeIndexedOrTrueColour(const QByteArray& bytes) {
+    const imagebox::Bytes b(bytes, "BMP");
+    const IndexedLayout l = indexedLayoutOf(b);
+    imagebox::FreeImageDib dib(FreeImage_Allocate(int(l.width), int(l.height), l.bpp));
+    FIBITMAP* target = allocated(dib);
+    if (l.bpp <= 8) {
+        RGBQUAD* palette = FreeImage_GetPalette(target);
+        const unsigned size = FreeImage_GetColorsUsed(target);
+        std::memset(palette, 0, size * sizeof(RGBQUAD));
+        for (unsigned i = 0; i < size && i < unsigned(l.palette.size()); ++i)
+            palette[i] = l.palette[int(i)];
+    }
+    if (l.compression == BiRgb)
+        copyRows(b, l, target, bytes);
+    else
+        decodeRuns(b, l, target);
+    return dib;
+}
+
+void setDensity(FIBITMAP* dib, uint32_t x, uint32_t y) {
+    // Densities past a million dots a metre (25,400 dpi) are noise in the header.
+    if (x > 0 && y > 0 && x <= 1000000 && y <= 1000000) {
+        FreeImage_SetDotsPerMeterX(dib, x);
+        FreeImage_SetDotsPerMeterY(dib, y);
+    }
+}
+
+imagebox::FreeImageDib decodeDirectColour(const QByteArray& bytes) {
+    const Layout l = layoutOf(bytes);
+    const bool alpha = l.alpha.bits > 0;
+    imagebox::FreeImageDib dib(FreeImage_Allocate(int(l.width), int(l.height), alpha ? 32 : 24,
+                                                  FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                                  FI_RGBA_BLUE_MASK));
+    decodeRows(bytes, l, allocated(dib));
+    setDensity(dib.get(), l.xDensity, l.yDensity);
+    return dib;
+}
+
+bool isDirectColour(const QByteArray& bytes) {
     if (bytes.size() < InfoHeader + 40 || !bytes.startsWith("BM"))
         return false;
     const int bpp = int(le16(bytes, 28));
     return (bpp == 16 || bpp == 32) && takesHeader(headerSize(bytes), le32(bytes, 30));
 }
 
-imagebox::FreeImageDib decodeDirectColourBmp(const QByteArray& bytes) {
-    const Layout l = layoutOf(bytes);
-    const bool alpha = l.alpha.bits > 0;
-    imagebox::FreeImageDib dib(FreeImage_Allocate(int(l.width), int(l.height), alpha ? 32 : 24,
-                                                  FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
-                                                  FI_RGBA_BLUE_MASK));
-    if (!dib)
-        raiseError(err::OutOfMemory);
-    decodeRows(bytes, l, dib.get());
-    // Densities past a million dots a metre (25,400 dpi) are noise in the header.
-    if (l.xDensity > 0 && l.yDensity > 0 && l.xDensity <= 1000000 && l.yDensity <= 1000000) {
-        FreeImage_SetDotsPerMeterX(dib.get(), l.xDensity);
-        FreeImage_SetDotsPerMeterY(dib.get(), l.yDensity);
-    }
+} // namespace
+
+imagebox::FreeImageDib decodeBmp(const QByteArray& bytes) {
+    if (bytes.size() < InfoHeader + 16 || !bytes.startsWith("BM"))
+        damaged("it does not start as a BMP");
+    const uint32_t header = headerSize(bytes);
+    if (!isKnownHeader(header))
+        damaged("its header size is unknown");
+    if (le16(bytes, header == 12 ? 22 : 26) != 1)
+        damaged("its plane count is not 1");
+    if (isDirectColour(bytes))
+        return decodeDirectColour(bytes);
+    const int bpp = headerSize(bytes) == 12 ? int(le16(bytes, 24)) : int(le16(bytes, 28));
+    if (bpp == 16 || bpp == 32)
+        damaged("its direct-colour layout is unknown");
+    imagebox::FreeImageDib dib = decodeIndexedOrTrueColour(bytes);
+    if (headerSize(bytes) >= 40)
+        setDensity(dib.get(), le32(bytes, 38), le32(bytes, 42));
     return dib;
 }
 

@@ -5,8 +5,9 @@
 
 // The structure check of each format, a file each (BmpCheck.cpp, GifCheck.cpp,
 // ...); checkImageBytes (ImageFileCheck.h) picks one by the file's format. Each
-// raises through Bytes where the file claims more than it holds. TIFF's check is
-// checkTiffBytes (platform/imagebox/TiffCodec.h), the portable maps' isCompletePnm (PnmCheck.h).
+// raises through Bytes where the file claims more than it holds; TIFF's, through
+// libtiff, where a page's header does not read or its strips or tiles lie past the
+// data. The portable maps' check is isCompletePnm (PnmCheck.h).
 namespace picbasket::imagebox {
 
 void checkBmp(const Bytes& b);
@@ -23,5 +24,6 @@ void checkSgi(const Bytes& b);
 // MNG, or with `jng` a JNG.
 void checkMng(const Bytes& b, bool jng);
 void checkWebp(const Bytes& b);
+void checkTiff(const QByteArray& tiff);
 
 } // namespace picbasket::imagebox

@@ -2,7 +2,6 @@
 #include "core/AppError.h"
 #include "platform/decoders/FormatChecks.h"
 #include "platform/decoders/PnmCheck.h"
-#include "platform/imagebox/TiffCodec.h"
 
 #include <FreeImage.h>
 
@@ -55,8 +54,7 @@ void checkImageBytes(const QByteArray& bytes, int fif) {
     case FIF_WBMP:
         return checkWbmp(Bytes(bytes, "WBMP"));
     case FIF_TIFF:
-        checkTiffBytes(bytes);
-        return;
+        return checkTiff(bytes);
     case FIF_TARGA:
         return checkTga(Bytes(bytes, "TGA"));
     case FIF_ICO:

@@ -1,9 +1,10 @@
 #include "platform/decoders/PictureDecoder.h"
 
 #include "core/AppError.h"
+#include "platform/decoders/HeaderSize.h"
 #include "platform/decoders/ImageFileCheck.h"
 #include "platform/decoders/JpegDecode.h"
-#include "platform/imagebox/FreeImageCodec.h"
+#include "platform/decoders/FreeImageDecode.h"
 
 #include <FreeImage.h>
 #include <algorithm>
@@ -56,7 +57,7 @@ DecodedPicture decodePicture(const QByteArray& bytes, const DecodeRequest& reque
 }
 
 QSize storedSizeBeforeDecode(const QByteArray& bytes, int format) {
-    return format == FIF_JPEG ? jpegStoredSize(bytes) : QSize();
+    return format == FIF_JPEG ? jpegStoredSize(bytes) : headerSizeOf(bytes, format);
 }
 
 int leastSideFor(QSize stored, QSize atLeast) {

@@ -42,9 +42,11 @@ struct DecodedPicture {
 // refuses, damaged data, or a size past the image limits.
 DecodedPicture decodePicture(const QByteArray& bytes, const DecodeRequest& request);
 
-// The stored size a format's header gives before any decode, for the formats
-// that can reduce while decoding (JPEG); an invalid size for the others, which
-// the caller learns from the decoded picture.
+// The stored size a format's header gives before any decode, from the header
+// alone (no pixels decoded, nothing allocated by what it claims): JPEG, PNG, BMP,
+// GIF, TIFF (the first page). An invalid size for other formats and for a header
+// that cannot be read or states a size past the image limits; the caller then
+// learns the size from the decoded picture.
 QSize storedSizeBeforeDecode(const QByteArray& bytes, int format);
 
 // The least side to ask for so that a reduced picture of a `stored` image keeps

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/imagebox/TiffMemoryFile.h"
+#include "platform/decoders/TiffMemoryFile.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "core/AppError.h"
 #include "platform/decoders/TiffBandReader.h"
-#include "platform/imagebox/TiffMemoryFile.h"
+#include "platform/decoders/TiffMemoryFile.h"
 
 #include <FreeImage.h>
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/imagebox/FreeImageCodec.h"
+#include "platform/decoders/FreeImageDecode.h"
 
 #include <QByteArray>
 

@@ -6,7 +6,7 @@
 #include "platform/decoders/PictureDecoder.h"
 #include "platform/gdiplus/BicubicResampler.h"
 #include "platform/imagebox/ExifOrientation.h"
-#include "platform/imagebox/FreeImageCodec.h"
+#include "platform/decoders/FreeImageDecode.h"
 
 #include <QFile>
 #include <QPainter>
@@ -103,15 +103,13 @@ QImage loadMetafile(const Metafile& metafile, int32_t sizeMode, int32_t maxW, in
     return picture;
 }
 
-// The file's bytes and the format its content holds; raises for a name that is no
-// regular file, a file past the size limit or content of no format we decode.
-QByteArray bytesOfImageFile(const QString& path, int& format) {
+// The file's bytes; raises for a name that is no regular file or a file past the
+// size limit.
+QByteArray bytesOfImageFile(const QString& path) {
     QFile file(path);
     if (!openRegularFile(file) || file.size() > MaxFileBytes)
         raiseError(err::InvalidPicture);
-    const QByteArray bytes = file.readAll();
-    format = imagebox::freeImageFormatOf(bytes);
-    return bytes;
+    return file.readAll();
 }
 
 // How far a decoder that reduces while decoding may go: the picture stays at least
@@ -131,12 +129,12 @@ int leastSideToDraw(QSize stored, bool swapped, int32_t sizeMode, int32_t maxW, 
     return decoders::leastSideFor(stored, drawn);
 }
 
-// A bitmap file through the program's one decoder of its format, turned upright by
-// its EXIF Orientation, 16-bit samples brought to 8 bits, drawn on the target.
-QImage loadBitmap(const QString& path, int32_t sizeMode, int32_t maxW, int32_t maxH,
-                  OleColor backColour, bool drawFlag, int32_t& outW, int32_t& outH) {
-    int format = -1;
-    const QByteArray bytes = bytesOfImageFile(path, format);
+// A bitmap file's bytes through the program's one decoder of `format`, turned
+// upright by its EXIF Orientation, 16-bit samples brought to 8 bits, drawn on the
+// target.
+QImage loadBitmap(const QByteArray& bytes, int format, int32_t sizeMode, int32_t maxW,
+                  int32_t maxH, OleColor backColour, bool drawFlag, int32_t& outW,
+                  int32_t& outH) {
     const int orientation = imagebox::storedOrientation(bytes);
     const bool swapped = imagebox::orientationSwapsSides(orientation);
     const QSize stored = decoders::storedSizeBeforeDecode(bytes, format);
@@ -222,7 +220,21 @@ QImage fncLoadPictureGDIPlus(const QString& path, int32_t sizeMode, int32_t maxW
     if (const auto metafile = Metafile::fromFile(path))
         return loadMetafile(*metafile, sizeMode, maxW, maxH, backColour, drawFlag, outW, outH);
     try {
-        return loadBitmap(path, sizeMode, maxW, maxH, backColour, drawFlag, outW, outH);
+        const QByteArray bytes = bytesOfImageFile(path);
+        return loadBitmap(bytes, imagebox::freeImageFormatOf(bytes), sizeMode, maxW, maxH,
+                          backColour, drawFlag, outW, outH);
+    } catch (const AppError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return {};
+}
+
+QImage fncLoadBitmapAsGDIPlus(const QString& path, int32_t format, int32_t sizeMode, int32_t maxW,
+                              int32_t maxH, OleColor backColour, bool drawFlag, int32_t& outW,
+                              int32_t& outH) {
+    try {
+        return loadBitmap(bytesOfImageFile(path), format, sizeMode, maxW, maxH, backColour,
+                          drawFlag, outW, outH);
     } catch (const AppError&) {
     } catch (const std::bad_alloc&) {
     }

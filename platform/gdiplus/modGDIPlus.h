@@ -39,6 +39,14 @@ inline constexpr int32_t EnhancedMetafile = 4;
 QImage fncLoadPictureGDIPlus(const QString& path, int32_t sizeMode, int32_t maxW, int32_t maxH,
                              OleColor backColour, bool drawFlag, int32_t& outW, int32_t& outH);
 
+// The same decode and drawing for a bitmap file decoded as `format` (a
+// FREE_IMAGE_FORMAT, the one its content holds, whatever its name says): the
+// load entry's FreeImage route draws thumbnails so, reduced in the decoder as far
+// as the target allows. Metafiles are not played here.
+QImage fncLoadBitmapAsGDIPlus(const QString& path, int32_t format, int32_t sizeMode, int32_t maxW,
+                              int32_t maxH, OleColor backColour, bool drawFlag, int32_t& outW,
+                              int32_t& outH);
+
 // Redraws the handle in size mode 1 (fitted, from srcW x srcH) or 2 (exactly the
 // box). Bitmaps and icons are redrawn; a bitmap named a metafile, an empty handle
 // or another size mode give an empty picture.

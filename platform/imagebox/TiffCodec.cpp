@@ -1,7 +1,7 @@
 #include "platform/imagebox/TiffCodec.h"
 #include "core/AppError.h"
-#include "platform/imagebox/FreeImageCodec.h"
-#include "platform/imagebox/TiffMemoryFile.h"
+#include "platform/decoders/FreeImageDecode.h"
+#include "platform/decoders/TiffMemoryFile.h"
 #include "platform/imagebox/StatedResolution.h"
 
 #include <cmath>
@@ -301,40 +301,7 @@ QImage readOwnPage(const TiffHandle& handle, uint16_t bits, uint16_t samples,
     return image;
 }
 
-void checkPageData(const TiffHandle& handle, qint64 size) {
-    TIFF* tif = handle.get();
-    uint32_t w = 0, h = 0;
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) ||
-        w == 0 || h == 0 || w > uint32_t(MaxSide) || h > uint32_t(MaxSide) ||
-        qint64(w) * h > MaxPixels)
-        handle.fail("A TIFF page has no size the box can hold");
-    const uint32_t pieces = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
-    for (uint32_t i = 0; i < pieces; ++i) {
-        int error = 0;
-        const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &error);
-        const uint64_t count = TIFFGetStrileByteCountWithErr(tif, i, &error);
-        if (error || count == 0 || offset > uint64_t(size) || count > uint64_t(size) - offset)
-            handle.fail("The TIFF page data ends too early");
-    }
-}
-
 } // namespace
-
-void checkTiffBytes(const QByteArray& tiff) {
-    if (tiff.size() < 8)
-        raiseError(err::Unexpected, "The TIFF data is empty or too short");
-    // One walk over the directories, each read once: going to page n from the
-    // first for every page would cost the square of the page count.
-    CodecHandle handle(tiff, "rm");
-    int pages = 0;
-    do {
-        handle.check("A TIFF page could not be read");
-        checkPageData(handle, tiff.size());
-        if (++pages > 65535)
-            handle.fail("The TIFF data holds too many pages");
-    } while (TIFFReadDirectory(handle.get()));
-    handle.check("A TIFF page could not be read");
-}
 
 QByteArray encodeTiff(const QImage& image, int compression, bool snapshot) {
     CodecHandle handle(QByteArray(), "w");

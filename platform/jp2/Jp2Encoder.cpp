@@ -2,7 +2,7 @@
 
 #include "core/AppError.h"
 #include "platform/imagebox/WholeFileWriter.h"
-#include "platform/imagebox/edit/RowBands.h"
+#include "core/RowBands.h"
 #include "platform/jp2/GrokSession.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "core/Convert.h"
 #include "platform/imagebox/edit/PixelOps.h"
 #include "platform/imagebox/edit/Resample.h"
-#include "platform/imagebox/edit/RowBands.h"
+#include "core/RowBands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/Convert.h"
-#include "platform/imagebox/edit/RowBands.h"
+#include "core/RowBands.h"
 
 #include <QColorSpace>
 #include <algorithm>

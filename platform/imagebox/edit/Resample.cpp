@@ -1,7 +1,7 @@
 #include "platform/imagebox/edit/Resample.h"
 
 #include "platform/imagebox/edit/PixelOps.h"
-#include "platform/imagebox/edit/RowBands.h"
+#include "core/RowBands.h"
 
 #include <QTransform>
 #include <algorithm>

@@ -5,7 +5,7 @@
 // ImageMagick's convert.
 #include "core/AppError.h"
 #include "engine/loading/modBitmapPro.h"
-#include "platform/imagebox/FreeImageCodec.h"
+#include "platform/decoders/FreeImageDecode.h"
 #include "platform/imagebox/ImageBox.h"
 #include "platform/imagebox/TiffPageCopy.h"
 #include "tests/common/DamagedImageFiles.h"

@@ -1,6 +1,7 @@
 #include "platform/decoders/BmpDecode.h"
 #include "core/AppError.h"
-#include "platform/imagebox/FreeImageCodec.h"
+#include "platform/decoders/FreeImageDecode.h"
+#include "tests/platform/decoders/BmpBytes.h"
 #include "platform/imagebox/ImageBox.h"
 
 #include <FreeImage.h>
@@ -26,14 +27,8 @@ struct BmpLayout {
     std::vector<uint32_t> pixels; // top row first
 };
 
-void put16(QByteArray& b, int at, uint32_t v) {
-    b[at] = char(v & 0xFF);
-    b[at + 1] = char((v >> 8) & 0xFF);
-}
-void put32(QByteArray& b, int at, uint32_t v) {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
+using test::put16;
+using test::put32;
 
 QByteArray bmpOf(const BmpLayout& s) {
     const int rows = s.height < 0 ? -s.height : s.height;
@@ -149,7 +144,6 @@ void expectPixels(const QImage& image, const BmpCase& c, const char* route) {
 TEST(BmpDirectColour, PixelsFollowTheHeaderAndMasksOnEveryRoute) {
     for (const BmpCase& c : Cases) {
         const QByteArray bytes = bmpOf(c.layout);
-        ASSERT_TRUE(decoders::isDirectColourBmp(bytes)) << c.name;
         expectPixels(shownByBox(bytes), c, "preview box");
         expectPixels(shownBySharedLoad(bytes), c, "shared load");
     }
@@ -188,7 +182,7 @@ TEST(BmpDirectColourCorrupt, ImpossibleMasksAndCutDataAreRefusedWithAMessage) {
     };
     for (const Bad& bad : cases) {
         try {
-            decoders::decodeDirectColourBmp(bad.bytes);
+            decoders::decodeBmp(bad.bytes);
             ADD_FAILURE() << bad.name << " was decoded";
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), err::Unexpected) << bad.name;

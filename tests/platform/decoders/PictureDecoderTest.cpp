@@ -1,6 +1,7 @@
 #include "platform/decoders/PictureDecoder.h"
 #include "core/AppError.h"
 #include "platform/gdiplus/modGDIPlus.h"
+#include "tests/common/DjpegOracle.h"
 
 #include <FreeImage.h>
 #include <QBuffer>
@@ -15,11 +16,7 @@ using namespace picbasket;
 namespace {
 
 QImage photo(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelColor(x, y, QColor((x * 3 + y) % 256, (y * 5) % 256, (x ^ y) % 256));
-    return image;
+    return test::patternPhoto(width, height);
 }
 
 QByteArray jpegOf(const QImage& image) {
@@ -43,12 +40,7 @@ protected:
     }
     // djpeg's picture of the file, reduced by 1 / denominator in the DCT.
     QImage byDjpeg(const QString& path, int denominator) {
-        const QString out = path + QString(".%1.pnm").arg(denominator);
-        EXPECT_EQ(
-            QProcess::execute("djpeg", {"-dct", "int", "-scale", QString("1/%1").arg(denominator),
-                                        "-outfile", out, path}),
-            0);
-        return QImage(out);
+        return test::djpegScaled(path, denominator);
     }
     QTemporaryDir dir;
 };

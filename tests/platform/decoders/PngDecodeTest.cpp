@@ -1,4 +1,4 @@
-#include "platform/imagebox/FreeImageCodec.h"
+#include "platform/decoders/FreeImageDecode.h"
 #include "platform/imagebox/ImageBox.h"
 
 #include <FreeImage.h>

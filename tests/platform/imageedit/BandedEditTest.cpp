@@ -1,7 +1,7 @@
 #include "EditTestImages.h"
 
 #include "platform/imagebox/edit/PixelOps.h"
-#include "platform/imagebox/edit/RowBands.h"
+#include "core/RowBands.h"
 
 #include <QFont>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/imagebox/edit/RowBands.h"
+#include "core/RowBands.h"
 
 #include <QThread>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "platform/imagebox/MetadataBlocks.h"
+#include "platform/decoders/MetadataBlocks.h"
 #include "core/AppError.h"
 
 #include <FreeImage.h>

@@ -1,4 +1,4 @@
-#include "platform/imagebox/TiffMemoryFile.h"
+#include "platform/decoders/TiffMemoryFile.h"
 #include "core/AppError.h"
 
 #include <cstdarg>
