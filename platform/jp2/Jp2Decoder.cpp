@@ -88,11 +88,23 @@ private:
     grk_header_info header_{};
 };
 
+// Whether a component is sampled more coarsely than the image grid.
+bool hasSubsampledComponent(const grk_image& image) {
+    for (uint16_t c = 0; c < image.numcomps; ++c)
+        if (image.comps[c].dx > 1 || image.comps[c].dy > 1)
+            return true;
+    return false;
+}
+
 // The most resolution levels a picture drawn into the box can drop: the
 // reduced picture must still cover the drawn size each way. Bounded by the
-// main header's decomposition levels.
+// main header's decomposition levels. Streams with sub-sampled components are
+// decoded whole: where their reduced components fall on the image grid is not
+// something another decoder gives to check ours against, and the full decode
+// is the one the preview shows.
 uint8_t reductionForBox(const grk_image& image, const grk_header_info& header, QSize box) {
-    if (box.width() <= 0 || box.height() <= 0 || header.numresolutions < 2)
+    if (box.width() <= 0 || box.height() <= 0 || header.numresolutions < 2 ||
+        hasSubsampledComponent(image))
         return 0;
     const double w = image.x1 - image.x0, h = image.y1 - image.y0;
     const double scale = std::min(box.width() / w, box.height() / h);

@@ -106,8 +106,7 @@ bool meets(const Case& c, Route route, const Result& r) {
     case Outcome::Refused:
         return c.row.expect != Expect::Right;
     case Outcome::Unjudged:
-        return c.row.expect == Expect::Sane || route == Header ||
-               (route == Thumbnail && c.noThumbnailReference);
+        return c.row.expect == Expect::Sane || route == Header;
     case Outcome::Wrong:
         return false;
     }

@@ -29,11 +29,9 @@ struct Case {
     Expectation row;
     std::vector<QImage> references; // empty: none known or refused by the references
     // A JPEG 2000 thumbnail's reference: the stream decoded with as many resolution
-    // levels dropped as still cover the box's drawn size (none: `references`).
+    // levels dropped as still cover the box's drawn size (none: `references`,
+    // which is also what a stream of sub-sampled components is drawn from).
     std::vector<QImage> thumbnailReferences;
-    // The thumbnail drops levels but no reference decoder gives the stream with
-    // them dropped (sub-sampled components): it is shown, not judged.
-    bool noThumbnailReference = false;
     std::map<Route, Result> results;
 };
 

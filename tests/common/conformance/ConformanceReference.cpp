@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <cstdlib>
 
 namespace picbasket::test::conformance {
@@ -14,6 +15,7 @@ namespace {
 const QString ImageMagick = QStringLiteral("/usr/bin/convert");
 const QString Grok = QStringLiteral("/usr/bin/grk_decompress");
 const QString OpenJpeg = QStringLiteral("/usr/bin/opj_decompress");
+const QString GrokDump = QStringLiteral("/usr/bin/grk_dump");
 
 bool runQuietly(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -102,7 +104,7 @@ QString suiteFolder(QStringList& looked) {
 
 QString missingTools() {
     QStringList missing;
-    for (const QString& tool : {ImageMagick, Grok, OpenJpeg})
+    for (const QString& tool : {ImageMagick, Grok, GrokDump, OpenJpeg})
         if (!QFileInfo(tool).isExecutable())
             missing << tool;
     return missing.join(", ");
@@ -145,6 +147,12 @@ QImage referenceByGrok(const QString& path, const QString& workFolder, int reduc
     const QImage picture = referenceByImageMagick(decoded);
     QFile::remove(decoded);
     return picture;
+}
+
+bool hasSubsampledComponent(const QString& path) {
+    static const QRegularExpression coarse(QStringLiteral("\\bd[xy]=([2-9]|\\d\\d)"));
+    const QString dump = QString::fromUtf8(runForOutput(GrokDump, {"-i", path}));
+    return coarse.match(dump).hasMatch();
 }
 
 QImage onBackColour(const QImage& reference, QRgb back) {

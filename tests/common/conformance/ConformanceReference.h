@@ -26,6 +26,11 @@ QImage referenceByImageMagick(const QString& path);
 // `reduce` resolution levels dropped (-r), as a thumbnail is decoded.
 QImage referenceByGrok(const QString& path, const QString& workFolder, int reduce = 0);
 
+// Whether grk_dump reads a component of the JPEG 2000 stream sampled more coarsely
+// than the image grid (dx or dy above 1). Such streams are decoded whole for a
+// thumbnail too, so their thumbnail is drawn from the full reference.
+bool hasSubsampledComponent(const QString& path);
+
 // A portable arbitrary map (P7) of any depth and tuple type as 16-bit straight RGBA.
 QImage pictureOfPam(const QByteArray& bytes);
 

@@ -56,8 +56,6 @@ Result thumbnail(const Case& c) {
     const QImage picture = LoadPic(c.path, sizemode::Box, ThumbSide, ThumbSide, oleOf(Back), w, h);
     if (picture.isNull())
         return {Outcome::Refused, "no picture"};
-    if (c.noThumbnailReference)
-        return {Outcome::Unjudged, "no reference with resolution levels dropped"};
     Case reduced;
     reduced.references = c.thumbnailReferences.empty() ? c.references : c.thumbnailReferences;
     // A reduced picture is scaled by less than a whole one, so the scaler's bicubic
@@ -76,12 +74,12 @@ Result thumbnail(const Case& c) {
 // A JPEG 2000 stream's thumbnail reference: the reference decoder's picture with
 // the most resolution levels dropped that still cover the thumbnail box's drawn
 // size each way (the image scaled to fit the box, aspect kept); none when the
-// image needs every level, and c.noThumbnailReference set when it needs fewer but
-// the reference decoders drop none.
+// image needs every level or the reference decoders drop none (sub-sampled
+// components, which the program decodes whole for a thumbnail too).
 void findThumbnailReferences(std::vector<Case>& cases, const QString& work) {
     inParallel(int(cases.size()), [&](int i) {
         Case& c = cases[size_t(i)];
-        if (!isJpeg2000(c.file) || c.references.empty())
+        if (!isJpeg2000(c.file) || c.references.empty() || hasSubsampledComponent(c.path))
             return;
         const QSize full = c.references.front().size();
         const double scale =
@@ -91,9 +89,6 @@ void findThumbnailReferences(std::vector<Case>& cases, const QString& work) {
         QImage best;
         for (int reduce = 1; reduce <= 32; ++reduce) {
             const QImage picture = referenceByGrok(c.path, work, reduce);
-            c.noThumbnailReference = reduce == 1 && picture.isNull() &&
-                                     (full.width() + 1) / 2 >= drawn.width() &&
-                                     (full.height() + 1) / 2 >= drawn.height();
             // A decoder that drops no further level gives the same size again.
             if (picture.isNull() || picture.width() < drawn.width() ||
                 picture.height() < drawn.height() ||

@@ -11,6 +11,7 @@
 #include "engine/loading/modBitmapPro.h"
 #include "platform/imagebox/ImageBox.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/conformance/ConformanceReference.h"
 #include "tests/platform/jp2/Jp2TestImages.h"
 
 #include <QDir>
@@ -294,8 +295,8 @@ int fewestResolutions(const QString& stream) {
 // control gives for a box is grk_decompress's with the most resolution levels
 // dropped (-r) that still cover the size the box draws the image at each way.
 // Streams whose components are sub-sampled have no such reference (neither tool
-// brings reduced sub-sampled components to the image's grid): their picture has
-// the size the levels grk_dump reads give.
+// brings reduced sub-sampled components to the image's grid): they are decoded
+// whole, and their picture is the full reference.
 TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
     if (!haveTool(QStringLiteral("grk_dump")))
         GTEST_SKIP() << "grk_dump is not installed";
@@ -318,21 +319,18 @@ TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
             // resolutions of any component whose picture still covers the drawn size.
             QImage reference = full;
             int levels = 0;
-            bool subsampled = false;
-            for (int reduce = 1; scale < 1 && reduce < fewest; ++reduce) {
+            const bool subsampled = test::conformance::hasSubsampledComponent(path);
+            for (int reduce = 1; !subsampled && scale < 1 && reduce < fewest; ++reduce) {
                 const QSize size((full.width() + (1 << reduce) - 1) >> reduce,
                                  (full.height() + (1 << reduce) - 1) >> reduce);
                 if (size.width() < drawn.width() || size.height() < drawn.height())
                     break;
                 const QString png =
                     QDir(work_.path()).filePath(QStringLiteral("%1.r%2.png").arg(name).arg(reduce));
-                QString said;
-                if (!subsampled &&
-                    !runTool(QStringLiteral("grk_decompress"),
-                             {"-i", path, "-o", png, "-H", "1", "-r", QString::number(reduce)},
-                             &said))
-                    subsampled = said.contains(QStringLiteral("Sub-sampled"));
-                reference = subsampled ? QImage(size, QImage::Format_RGB888) : QImage(png);
+                ASSERT_TRUE(runTool(QStringLiteral("grk_decompress"),
+                                    {"-i", path, "-o", png, "-H", "1", "-r", QString::number(reduce)}))
+                    << qPrintable(name);
+                reference = QImage(png);
                 levels = reduce;
             }
             AxImage control;
@@ -350,9 +348,7 @@ TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
             reducedStreams += levels > 0 ? 1 : 0;
             subsampledStreams += subsampled ? 1 : 0;
             EXPECT_EQ(control.LoadedImageSize(), full.size()) << qPrintable(name);
-            const QString difference = subsampled && picture.size() == reference.size()
-                                           ? QString()
-                                           : firstDifference(picture, reference);
+            const QString difference = firstDifference(picture, reference);
             if (!difference.isEmpty())
                 wrong << QStringLiteral("%1 in %2 x %3 (-r %4%5): %6")
                              .arg(name)
