@@ -31,8 +31,13 @@ namespace {
 // transparent pixel shown opaque or channels swapped both show.
 constexpr QRgb Back = 0xFF2090D0;
 constexpr int ThumbSide = 48;
-// The batch takes the JPEG 2000 streams up to this many pixels (every other file).
+// The batch takes every JPEG 2000 stream; under AddressSanitizer, whose encode of
+// the large ones takes minutes, those up to this many pixels (and every other file).
+#if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 BatchPixels = 300000;
+#else
+constexpr qint64 BatchPixels = qint64(1) << 28;
+#endif
 
 OleColor oleOf(QRgb colour) {
     return rgbOle(qRed(colour), qGreen(colour), qBlue(colour));
