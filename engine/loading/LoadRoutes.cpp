@@ -14,6 +14,8 @@
 #include <IL/il.h>
 #include <QFile>
 #include <QStringList>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -133,7 +135,11 @@ LoadRoute chooseLoadRoute(int32_t contentFormat, const QString& extension) {
 
 namespace {
 
+// FreeImage's format probes look at their whole signature buffer even when the
+// file is shorter: what a short read leaves is zeros, never stack garbage that
+// could make a probe's answer differ from run to run.
 unsigned streamRead(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    std::memset(buffer, 0, size_t(size) * count);
     return unsigned(std::fread(buffer, size, count, static_cast<std::FILE*>(handle)));
 }
 
