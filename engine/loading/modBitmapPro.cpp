@@ -59,9 +59,12 @@ QImage LoadPic(QString path, int32_t sizeMode, int32_t maxW, int32_t maxH,
     try {
         return loadByRoute(path, sizeMode, maxW, maxH, backColour, outW, outH);
     } catch (const AppError& error) {
-        // An unreadable picture (481) and an overflow (6) are the ordinary end of a
-        // file no decoder takes: no picture, no report.
-        if (error.number() == err::InvalidPicture || error.number() == err::Overflow)
+        // An unreadable picture (481), an overflow (6) and a picture refused for the
+        // memory its decode would take (7) are the ordinary end of a file no decoder
+        // takes: no picture, no report. Where a user asked for the file, the caller
+        // says why (fncLoadFailureReason gives the decoder's words).
+        if (error.number() == err::InvalidPicture || error.number() == err::Overflow ||
+            error.number() == err::OutOfMemory)
             return {};
         subGlobalErrorHandler(error.description(), error.number(), error.line(), "LoadPic");
     } catch (...) {

@@ -570,10 +570,10 @@ private:
 
 // The 354-byte JP2 whose one tile claims 2032 x 65527 pixels of three 16-bit
 // components passes every structure check and made Grok allocate gigabytes. On a
-// machine that can spare 1 GiB its full-size load is refused from the header, in
-// a report that says why (and the preview's reason says the same), with little
-// memory taken; its thumbnails drop the resolution levels their box does not
-// show, so they cost little too.
+// machine that can spare 1 GiB its full-size load is refused from the header with
+// little memory taken, as any file no decoder takes is (no error report), and the
+// reason the preview gives says why; its thumbnails drop the resolution levels
+// their box does not show, so they cost little too.
 TEST_F(LoadPicFormatsCorrupt, AJpeg2000PastTheDecodeBudgetIsRefusedFromItsHeader) {
     const QByteArray bytes =
         readBytes(test::testDataFolder() + "/fuzz/jpeg2000/jp2-2032x65527-one-tile.jp2");
@@ -585,19 +585,15 @@ TEST_F(LoadPicFormatsCorrupt, AJpeg2000PastTheDecodeBudgetIsRefusedFromItsHeader
     EXPECT_TRUE(full.isNull());
     EXPECT_GE(fullRise, 0);
     EXPECT_LT(fullRise, qint64(64) << 20);
-    ASSERT_EQ(errors.reports().size(), 1u);
-    const ErrorReport& report = errors.reports()[0];
-    EXPECT_EQ(report.number, err::OutOfMemory);
-    EXPECT_EQ(report.source, "LoadPic");
+    EXPECT_TRUE(errors.reports().empty());
+    const QString reason = fncLoadFailureReason(file);
     const QString expected =
         QStringLiteral("The JPEG 2000 file \"%1\" is 2032 x 65527 pixels in 3 components; "
                        "decoding it would take about ")
             .arg(file);
-    EXPECT_TRUE(report.description.startsWith(expected)) << qPrintable(report.description);
-    EXPECT_TRUE(report.description.endsWith(" GB, more than the 1.1 GB this program allows one "
-                                            "picture."))
-        << qPrintable(report.description);
-    EXPECT_EQ(fncLoadFailureReason(file), report.description);
+    EXPECT_TRUE(reason.startsWith(expected)) << qPrintable(reason);
+    EXPECT_TRUE(reason.endsWith(" GB, more than the 1.1 GB this program allows one picture."))
+        << qPrintable(reason);
     for (int32_t mode : {1, 2}) {
         QImage thumbnail;
         const qint64 rise = test::residentRiseOf([&] { thumbnail = load(file, mode); });
@@ -607,7 +603,7 @@ TEST_F(LoadPicFormatsCorrupt, AJpeg2000PastTheDecodeBudgetIsRefusedFromItsHeader
     }
     std::printf("one-tile.jp2, mode 0: peak %.1f MiB above the start\n",
                 double(fullRise) / (1 << 20));
-    EXPECT_EQ(errors.reports().size(), 1u);
+    EXPECT_TRUE(errors.reports().empty());
 }
 
 // A page far past the budget at full size still gives its thumbnail: a blank
@@ -620,15 +616,14 @@ TEST_F(LoadPicFormats, AHugeJpeg2000PageGivesItsThumbnailFromFewerLevels) {
     subSaveJPEG2000(control, page, path("page.jp2"), 25);
     const DecodeBudgetOf budget(qint64(64) << 20);
     EXPECT_TRUE(load(path("page.jp2"), 0).isNull());
-    ASSERT_EQ(errors.reports().size(), 1u);
-    EXPECT_EQ(errors.reports()[0].number, err::OutOfMemory);
+    EXPECT_TRUE(fncLoadFailureReason(path("page.jp2")).contains("decoding it would take about"));
     int32_t w = 0, h = 0;
     const QImage thumbnail = LoadPic(path("page.jp2"), 2, 64, 48, White, w, h);
     ASSERT_EQ(thumbnail.size(), QSize(64, 48));
     EXPECT_EQ(QSize(w, h), QSize(4096, 4096)) << "the image's own size";
     EXPECT_EQ(thumbnail.pixel(32, 24), qRgb(200, 200, 200));
     EXPECT_EQ(thumbnail.pixel(2, 24), qRgb(255, 255, 255));
-    EXPECT_EQ(errors.reports().size(), 1u);
+    EXPECT_TRUE(errors.reports().empty());
 }
 
 // The IPTC date encoder writes four digits of year: a year it cannot write is
