@@ -5,6 +5,7 @@
 #include "platform/decoders/PictureDecoder.h"
 #include "platform/jp2/Jp2StreamCheck.h"
 
+#include <FreeImage.h>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -19,15 +20,14 @@ namespace {
 // and output. One 48-megapixel RGB photo converted alone peaks at about 1.4 GiB,
 // some 30 bytes a pixel with its picture.
 constexpr int64_t encoderBytesPerPixel = 26;
-// Where a JPEG 2000 file's image size segment lies: after its header boxes,
-// which hold little more than a colour profile.
-constexpr qint64 jp2HeadBytes = 256 * 1024;
 // A file whose header tells no size: uncompressed samples of 3 bytes a pixel.
 constexpr int64_t fileBytesPerPixel = 3;
-// Files up to this length are read whole for their header, longer ones only as
-// far as the headers of photos reach.
-constexpr qint64 WholeHeaderFile = qint64(128) << 20;
+// How far the headers of photos reach (a JPEG's SOF after its EXIF and profile, a
+// JPEG 2000 file's image size segment after its header boxes).
 constexpr qint64 HeaderBytes = qint64(1) << 20;
+// A TIFF whose first directory lies past that is read whole up to this length
+// (the row reads it whole anyway); a longer one counts by its length.
+constexpr qint64 WholeHeaderFile = qint64(128) << 20;
 
 int64_t g_budget = 0;
 BatchRowEstimate g_estimate;
@@ -95,17 +95,21 @@ int64_t fncBatchRowEstimate(const QImage& picture) {
 
 int64_t fncBatchRowEstimate(const QString& path) {
     // The header only, read by the decoders' own header readers: no pixels are
-    // decoded. A file the row will read whole anyway is read whole (a TIFF's first
-    // directory may lie at its end); of a larger one, its beginning.
+    // decoded.
     QFile file(path);
     if (!openRegularFile(file))
         return fncBatchRowEstimate(QSize(1, 1), 4);
-    const QByteArray bytes = file.read(file.size() <= WholeHeaderFile ? file.size() : HeaderBytes);
+    QByteArray bytes = file.read(HeaderBytes);
     // A JPEG 2000 file's codestream states its size in its image size segment.
-    if (const auto stated = jp2::statedImageOf(bytes.left(jp2HeadBytes)))
+    if (const auto stated = jp2::statedImageOf(bytes))
         return fncBatchRowEstimate(stated->size, stated->deep ? 8 : 4);
     const int format = imagebox::freeImageFormatOf(bytes);
-    const QSize size = decoders::storedSizeBeforeDecode(bytes, format);
+    QSize size = decoders::storedSizeBeforeDecode(bytes, format);
+    if (!size.isValid() && format == FIF_TIFF && file.size() > bytes.size() &&
+        file.size() <= WholeHeaderFile) {
+        bytes += file.readAll();
+        size = decoders::storedSizeBeforeDecode(bytes, format);
+    }
     if (size.isValid())
         return fncBatchRowEstimate(size, decoders::headerStatesDeepSamples(bytes, format) ? 8 : 4);
     const int64_t pixels = std::max<int64_t>(QFileInfo(path).size() / fileBytesPerPixel, 1);

@@ -185,9 +185,7 @@ QImage loadThroughFreeImage(const QString& path, int32_t contentFormat, int32_t 
         imagebox::uprightPictureOfFile(fncLoadPictureAs(path, contentFormat), path);
     outW = picture.width();
     outH = picture.height();
-    if (sizeMode == sizemode::Original)
-        return picture;
-    return fncResizePicture(picture, sizeMode, maxW, maxH, backColour);
+    return picture;
 }
 
 QImage loadThroughDevIL(const QString& path, int32_t sizeMode, int32_t maxW, int32_t maxH,

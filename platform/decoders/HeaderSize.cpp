@@ -1,4 +1,5 @@
 #include "platform/decoders/HeaderSize.h"
+#include "core/ImageLimits.h"
 #include "platform/decoders/CheckBytes.h"
 
 #include <FreeImage.h>
@@ -116,8 +117,7 @@ std::optional<Header> headerOf(const QByteArray& bytes, int format) {
 
 QSize headerSizeOf(const QByteArray& bytes, int format) {
     const std::optional<Header> h = headerOf(bytes, format);
-    if (!h || h->width <= 0 || h->height <= 0 || h->width > MaxImageSide ||
-        h->height > MaxImageSide || h->width * h->height > MaxImagePixels)
+    if (!h || !isWithinImageLimits(h->width, h->height))
         return {};
     return QSize(int(h->width), int(h->height));
 }

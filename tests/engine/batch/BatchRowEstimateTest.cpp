@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
+#include <iterator>
 #include <gtest/gtest.h>
 
 using namespace picbasket;
@@ -104,7 +106,12 @@ TEST(BatchRowEstimate, IsThePixelsTheHeaderStatesTimesTheBytesOfAPixel) {
         {"deep.tif", imagebox::encodeTiff(picture(64, 48, QImage::Format_RGBX64), 0), 64 * 48, 8},
         {"big.tif", bigTiffHeader(), 3000 * 2000, 8},
         {"photo-named.bmp", encodedByQt(picture(500, 100), "JPEG"), 500 * 100, 4},
+        {"directory-at-end.tif", imagebox::encodeTiff(picture(1000, 600), 0), 1000 * 600, 4},
     };
+    // The last row's directory lies past the first megabyte, which is all that is
+    // read of other files.
+    EXPECT_GT(qFromLittleEndian<quint32>(rows[std::size(rows) - 1].bytes.constData() + 4),
+              quint32(1) << 20);
     for (const auto& row : rows) {
         const QString path = written(dir, row.name, row.bytes);
         EXPECT_EQ(fncBatchRowEstimate(path), row.pixels * (row.decodedBytes + EncoderBytesPerPixel))
@@ -134,5 +141,42 @@ TEST(BatchRowEstimate, HostileHeadersCountAsTheFileLength) {
         const int64_t pixels = std::max<int64_t>(row.bytes.size() / 3, 1);
         EXPECT_EQ(fncBatchRowEstimate(path), fncBatchRowEstimate(QSize(int(pixels), 1), 4))
             << row.name;
+    }
+}
+
+// Every cut of a sound header gives either the size the sound file states or,
+// read as no size, the file's length; the header with any one byte garbled gives
+// an estimate within the image limits. Never a crash (this runs under the
+// sanitizers).
+TEST(BatchRowEstimateCorrupt, CutAndGarbledHeadersStayWithinWhatTheyCanState) {
+    QTemporaryDir dir;
+    const QImage colour = picture(30, 20);
+    const QByteArray sound[] = {
+        encodedByQt(colour, "JPEG"),
+        encodedByQt(colour, "PNG"),
+        imagebox::encodeWithFreeImage(colour, FIF_BMP, 0),
+        imagebox::encodeWithFreeImage(colour.convertToFormat(QImage::Format_Indexed8), FIF_GIF, 0),
+        imagebox::encodeTiff(colour, 0),
+        bigTiffHeader(),
+    };
+    const int64_t largest = (int64_t(1) << 28) * (8 + EncoderBytesPerPixel);
+    for (const QByteArray& file : sound) {
+        const int64_t whole = fncBatchRowEstimate(written(dir, "whole", file));
+        const int header = int(std::min<qsizetype>(file.size(), 200));
+        for (int length = 0; length < header; ++length) {
+            const int64_t byLength =
+                fncBatchRowEstimate(QSize(int(std::max(length / 3, 1)), 1), 4);
+            const int64_t estimate = fncBatchRowEstimate(written(dir, "cut", file.left(length)));
+            EXPECT_TRUE(estimate == byLength || estimate == whole)
+                << "cut at " << length << " of " << file.left(4).toHex().constData() << ": "
+                << estimate;
+        }
+        for (int at = 0; at < header; ++at) {
+            QByteArray garbled = file;
+            garbled[at] = char(garbled[at] ^ 0xA5);
+            const int64_t estimate = fncBatchRowEstimate(written(dir, "garbled", garbled));
+            EXPECT_GT(estimate, 0) << "byte " << at;
+            EXPECT_LE(estimate, largest) << "byte " << at;
+        }
     }
 }
