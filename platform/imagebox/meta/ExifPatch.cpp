@@ -5,6 +5,7 @@
 #include "platform/imagebox/meta/TiffStructure.h"
 
 #include <algorithm>
+#include <exiv2/exiv2.hpp>
 #include <map>
 
 namespace picbasket::exifpatch {
@@ -541,6 +542,17 @@ QString itemDirectory(Ifd ifd) {
         break;
     }
     return QStringLiteral("Interop");
+}
+
+Value valueOf(const Exiv2::Exifdatum& datum, bool little) {
+    const uint16_t type = datum.typeId() == Exiv2::comment ? 7 : uint16_t(datum.typeId());
+    if (type < 1 || type > 13)
+        raiseError(err::Unexpected, QStringLiteral("an attribute of a type no EXIF block holds"));
+    QByteArray bytes(qsizetype(datum.size()), '\0');
+    if (!bytes.isEmpty())
+        datum.copy(reinterpret_cast<Exiv2::byte*>(bytes.data()),
+                   little ? Exiv2::littleEndian : Exiv2::bigEndian);
+    return Value{type, uint32_t(type == 7 ? bytes.size() : datum.count()), bytes};
 }
 
 } // namespace picbasket::exifpatch

@@ -22,6 +22,10 @@
 // the end. Old values and directories left behind are zeroed where nothing else
 // points at them, so a replaced value cannot be read from the file any more.
 // Maker notes, the thumbnail and every value not edited stay where they were.
+namespace Exiv2 {
+class Exifdatum;
+}
+
 namespace picbasket::exifpatch {
 
 // A directory of the block, as Exiv2 groups name them.
@@ -53,6 +57,11 @@ struct Options {
 // says so in a user's words).
 QByteArray apply(const QByteArray& block, const std::vector<Edit>& edits,
                  const Options& options = {});
+
+// The entry an attribute is written as, in the block's byte order: a comment as
+// the bytes of its character-set prefix and text (type 7). Raises AppError for
+// an attribute of a type no EXIF block holds.
+Value valueOf(const Exiv2::Exifdatum& datum, bool little);
 
 // Whether an error of apply is that the result would not fit a JPEG segment.
 bool isTooLarge(const AppError& error);

@@ -140,15 +140,7 @@ std::map<DatumKey, const Exiv2::Exifdatum*> patchable(const Exiv2::ExifData& exi
 std::optional<exifpatch::Value> encodedValue(const Exiv2::Exifdatum* d, bool little) {
     if (!d)
         return std::nullopt;
-    // A comment is stored as bytes of its character-set prefix and text.
-    const uint16_t type = d->typeId() == Exiv2::comment ? 7 : uint16_t(d->typeId());
-    if (type < 1 || type > 13)
-        raiseError(err::Unexpected, QStringLiteral("an attribute of a type no EXIF block holds"));
-    QByteArray bytes(qsizetype(d->size()), '\0');
-    if (!bytes.isEmpty())
-        d->copy(reinterpret_cast<Exiv2::byte*>(bytes.data()),
-                little ? Exiv2::littleEndian : Exiv2::bigEndian);
-    return exifpatch::Value{type, uint32_t(type == 7 ? bytes.size() : d->count()), bytes};
+    return exifpatch::valueOf(*d, little);
 }
 
 // The attributes edited since the read: changed, added or deleted.

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "platform/imagebox/meta/ExifBlock.h"
 #include "platform/imagebox/meta/ExifNameTable.h"
+#include "platform/imagebox/meta/ExifPatch.h"
 #include "platform/imagebox/meta/PhotoshopResources.h"
 #include "platform/imagebox/meta/TiffExifLayout.h"
 #include "platform/imagebox/meta/TiffStructure.h"
@@ -340,21 +341,21 @@ QString groupOf(const QString& directory) {
     return {};
 }
 
-QByteArray heldBytes(const Exiv2::Exifdatum& d, bool little) {
-    QByteArray bytes(qsizetype(d.size()), '\0');
-    d.copy(reinterpret_cast<Exiv2::byte*>(bytes.data()),
-           little ? Exiv2::littleEndian : Exiv2::bigEndian);
-    return bytes;
-}
-
 // Whether the attributes hold the entry of that directory and tag with exactly
-// these bytes.
+// this item value (its type, count and bytes, as the read-back lists it).
 bool heldAsIs(const Exiv2::ExifData& exif, const QString& group, uint16_t tag,
               const QByteArray& value, bool little) {
-    for (const Exiv2::Exifdatum& d : exif)
-        if (d.tag() == tag && QString::fromStdString(d.groupName()) == group &&
-            heldBytes(d, little) == value)
-            return true;
+    for (const Exiv2::Exifdatum& d : exif) {
+        if (d.tag() != tag || QString::fromStdString(d.groupName()) != group)
+            continue;
+        try {
+            const exifpatch::Value held = exifpatch::valueOf(d, little);
+            if (readback::exifValue(held.type, held.count, held.bytes, little) == value)
+                return true;
+        } catch (const AppError&) {
+            // An attribute no block holds is no entry the file kept.
+        }
+    }
     return false;
 }
 

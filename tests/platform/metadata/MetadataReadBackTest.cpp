@@ -1,6 +1,7 @@
 #include "platform/imagebox/meta/MetadataReadBack.h"
 #include "core/AppError.h"
 #include "platform/imagebox/meta/JpegSegments.h"
+#include "platform/imagebox/meta/TiffMetadataPatch.h"
 #include "tests/platform/metadata/CameraFixtures.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,30 @@ QByteArray withExif(const QByteArray& jpeg, const QByteArray& exif) {
     jpegsegments::Blocks b;
     b.exif = exif;
     return jpegsegments::withBlocks(jpeg, b);
+}
+
+// A TIFF written with its attributes as read may change none of their entries;
+// with one attribute edited, that entry alone. (The read-back lists an entry as
+// its type, count and value, which is what the attributes are held against.)
+TEST(MetadataReadBack, ATiffWriteMayChangeOnlyTheEntriesEdited) {
+    const QByteArray tiff = test::cameraExif({});
+    const bool little = tiff.startsWith("II");
+    const rb::Inventory before = rb::inventoryOfFile(tiff);
+    Exiv2::ExifData exif;
+    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
+                              size_t(tiff.size()));
+    const char* kept[] = {"exif/IFD0/0x010f", "exif/IFD0/0x0110", "exif/Exif/0x9003"};
+    for (const char* key : kept)
+        ASSERT_TRUE(before.items.count(key)) << key;
+    const rb::Allowance unedited = tiffpatch::editedItems(before, exif, false, little);
+    for (const char* key : kept)
+        EXPECT_FALSE(unedited.allows(key)) << key;
+
+    exif["Exif.Image.Model"] = "Another Model";
+    const rb::Allowance edited = tiffpatch::editedItems(before, exif, false, little);
+    EXPECT_TRUE(edited.allows("exif/IFD0/0x0110"));
+    EXPECT_FALSE(edited.allows("exif/IFD0/0x010f"));
+    EXPECT_FALSE(edited.allows("exif/Exif/0x9003"));
 }
 
 // The same bytes read back lose nothing; one byte changed anywhere in a value,
