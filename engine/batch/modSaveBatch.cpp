@@ -235,12 +235,14 @@ void startRow(BatchRowOrder order, int64_t estimate, const RunState& run, Flight
     });
 }
 
-// A name taken meanwhile is replaced only where the overwrite rule allows it.
-void moveOnto(const QString& temporary, const QString& target) {
+// A name taken meanwhile is replaced only where the overwrite rule allows it:
+// false (the temporary file gone) when the rule kept the file that took it.
+bool moveOnto(const QString& temporary, const QString& target) {
     try {
-        imagebox::moveIntoPlace(temporary, target, Setup.BatchSave.Overwrite == 1);
-    } catch (const AppError&) {
-        raiseError(err::DeviceIO, QStringLiteral("The file %1 could not be written").arg(target));
+        return imagebox::moveIntoPlace(temporary, target, Setup.BatchSave.Overwrite == 1);
+    } catch (const AppError& error) {
+        raiseError(err::DeviceIO, QStringLiteral("The file %1 could not be written: %2")
+                                      .arg(target, error.description()));
     }
 }
 
@@ -291,8 +293,12 @@ void commitRow(PendingRow& pending, RunState& run) {
         subSaveJPEG2000(run.control, result.picture, target, rate, result.iccProfile, result.xDpi,
                         result.yDpi);
     } else {
-        moveOnto(result.temporary, target);
+        const bool moved = moveOnto(result.temporary, target);
         result.temporaryLock.reset();
+        // Taken since the check above and not to be overwritten: skipped as an
+        // existing file is.
+        if (!moved)
+            return;
     }
     run.targets.add(target);
     for (const QString& task : result.skippedTasks)

@@ -69,70 +69,31 @@ QString plainDecoderWords(const QString& path, const QString& words) {
     return QStringLiteral("The file is damaged: its image data is cut short or garbled.");
 }
 
-// Big-endian numbers of a JPEG 2000 file's box headers.
-quint64 be(const QByteArray& bytes, qint64 at, int size) {
-    quint64 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = (value << 8) | quint8(bytes[at + i]);
-    return value;
-}
-
-// Whether a JPEG 2000 codestream ends with its end-of-codestream marker.
-bool codestreamEnds(const QByteArray& bytes, qint64 end) {
-    return end >= 2 && quint8(bytes[end - 2]) == 0xFF && quint8(bytes[end - 1]) == 0xD9;
-}
-
-// Whether a JP2 file's boxes run past its end, or its codestream (the last box,
-// running to the end of the file) lacks its end marker: the file was cut short.
-bool jp2BoxesCut(const QByteArray& bytes) {
-    qint64 at = 0;
-    const qint64 size = bytes.size();
-    while (at < size) {
-        if (size - at < 8)
-            return true;
-        quint64 length = be(bytes, at, 4);
-        const bool codestream = bytes.mid(at + 4, 4) == "jp2c";
-        if (length == 1) {
-            if (size - at < 16)
-                return true;
-            length = be(bytes, at + 8, 8);
-        }
-        if (length == 0)
-            return codestream && !codestreamEnds(bytes, size);
-        if (length < 8 || length > quint64(size - at))
-            return true;
-        if (codestream && !codestreamEnds(bytes, at + qint64(length)))
-            return true;
-        at += qint64(length);
-    }
-    return false;
-}
-
-// A JPEG 2000 file has no structure check of ours; whether it was cut short is
-// told from its boxes and its codestream's end marker.
-QString cutJpeg2000Reason(const QString& path, int32_t content) {
-    if (content != FIF_JP2 && content != FIF_J2K)
-        return {};
-    QFile file(path);
-    if (!openRegularFile(file))
-        return {};
-    const QByteArray bytes = file.readAll();
-    const bool cut = content == FIF_J2K ? !codestreamEnds(bytes, bytes.size()) : jp2BoxesCut(bytes);
-    return cut ? QStringLiteral("The file is damaged: it is cut short.") : QString();
-}
-
-// A sound JPEG 2000 file may be refused for the memory its decode would take: the
-// decoder's words say how much, and against what (no decode is made to tell).
-QString jpeg2000BudgetReason(const QString& path, int32_t content) {
+// What the JPEG 2000 decoder's own checks say of a file they refuse before any
+// decode: its structure (a file that ends too early is cut short), its size, or
+// the memory its decode would take. Empty for a file they pass.
+QString jpeg2000Reason(const QString& path, int32_t content) {
     if (content != FIF_JP2 && content != FIF_J2K)
         return {};
     try {
         jp2::checkDecodeFits(path);
+        return {};
     } catch (const AppError& error) {
         if (error.number() == err::OutOfMemory)
             return error.description();
+        QString words = error.description();
+        // The decoder names the file after its words.
+        if (const qsizetype named = words.lastIndexOf(QStringLiteral(" (\"")); named > 0)
+            words.truncate(named);
+        if (!words.contains(QStringLiteral("damaged")))
+            return words.endsWith(QLatin1Char('.')) ? words : words + QLatin1Char('.');
+        if (words.contains(QStringLiteral("truncated")) || words.contains(QStringLiteral("cut ")))
+            return QStringLiteral("The file is damaged: it is cut short.");
+        return QStringLiteral("The file is damaged: ") + words.section(QStringLiteral(": "), 1) +
+               QLatin1Char('.');
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("The file is too large to be read.");
     }
-    return {};
 }
 
 // What the image box's decoder says of a file whose structure looks sound, for
@@ -167,14 +128,11 @@ QString fncLoadFailureReason(const QString& path, const QString& fallback) {
     const int32_t content = fncContentFormatOfFile(path);
     if (chooseLoadRoute(content, fncGetFileExtension(path).toLower()) == LoadRoute::Nothing)
         return QStringLiteral("Its content is no image format this program reads.");
-    QString damaged = damagedReason(path, content);
-    if (damaged.isEmpty())
-        damaged = cutJpeg2000Reason(path, content);
-    if (!damaged.isEmpty())
-        return damaged;
-    if (fallback.trimmed().isEmpty())
-        if (QString tooLarge = jpeg2000BudgetReason(path, content); !tooLarge.isEmpty())
-            return tooLarge;
+    QString refused = damagedReason(path, content);
+    if (refused.isEmpty())
+        refused = jpeg2000Reason(path, content);
+    if (!refused.isEmpty())
+        return refused;
     // The box's decoder is asked whatever the caller heard, so that one file has
     // one reason on every route; the caller's words count when the box reads it.
     QString words = boxDecoderWords(path).trimmed();

@@ -8,6 +8,7 @@
 #include "tests/common/TestSupport.h"
 
 #include "platform/jp2/AxImage.h"
+#include "platform/jp2/Jp2DecodeBudget.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -276,6 +277,26 @@ TEST(LoadFailureCorrupt, ACutJpeg2000FileIsSaidToBeCut) {
             LoadPic(cut, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width, height).isNull());
         EXPECT_EQ(fncLoadFailureReason(cut), "The file is damaged: it is cut short.") << name;
     }
+}
+
+// A whole codestream without its end marker is no cut file: refused for the
+// memory its decode would take, it is said to be too large, not damaged.
+TEST(LoadFailureCorrupt, AWholeJpeg2000WithoutItsEndMarkerIsNotSaidToBeCut) {
+    QTemporaryDir dir;
+    const QString whole = QDir(dir.path()).filePath("whole.j2k");
+    AxImage control;
+    control.SetBitmapHandle(test::photoLike(96, 64));
+    control.SetCompressionRate(25);
+    control.SaveFile(whole, control.FormatFromExtension("j2k"));
+    const QByteArray bytes = test::fileBytes(whole);
+    ASSERT_TRUE(bytes.endsWith("\xFF\xD9"));
+    const QString unended = QDir(dir.path()).filePath("unended.j2k");
+    ASSERT_TRUE(test::writeFileBytes(unended, bytes.chopped(2)));
+    const qint64 before = jp2::setDecodeBudget(1024);
+    const QString reason = fncLoadFailureReason(unended);
+    jp2::setDecodeBudget(before);
+    EXPECT_TRUE(reason.contains("decoding it would take about")) << qPrintable(reason);
+    EXPECT_FALSE(reason.contains("damaged")) << qPrintable(reason);
 }
 
 // A file has one reason whichever route asks: the load entry's callers (the basket,
