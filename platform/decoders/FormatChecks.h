@@ -12,6 +12,10 @@ namespace picbasket::imagebox {
 
 void checkBmp(const Bytes& b);
 void checkGif(const Bytes& b);
+// The GIF up to the end of its first image, closed by a trailer: the one frame the
+// program shows, without the later ones, whose damage (a frame cut short, junk
+// after the last, no trailer) does not spoil it. `gif` must have passed checkGif.
+QByteArray gifFirstImage(const QByteArray& gif);
 void checkJpeg(const Bytes& b);
 void checkPng(const Bytes& b);
 void checkPcx(const Bytes& b);

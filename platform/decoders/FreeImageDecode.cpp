@@ -3,6 +3,7 @@
 #include "core/RowBands.h"
 #include "platform/decoders/BmpDecode.h"
 #include "platform/decoders/DecoderDamage.h"
+#include "platform/decoders/FormatChecks.h"
 #include "platform/decoders/ImageFileCheck.h"
 #include "platform/decoders/MetadataBlocks.h"
 #include "platform/decoders/PngDecode.h"
@@ -278,7 +279,9 @@ FreeImageDib loadDibWithFreeImage(const QByteArray& bytes, int fif, int page, in
     if (!hasImageCheck(fif))
         raiseError(err::Unexpected, "The file is in a format the program cannot check");
     checkImageBytes(bytes, fif);
-    const QByteArray pixels = withoutMetadataBlocks(bytes, fif);
+    // A GIF shows its first frame; the decoder reads every frame's blocks first.
+    const QByteArray pixels =
+        fif == FIF_GIF ? gifFirstImage(bytes) : withoutMetadataBlocks(bytes, fif);
     Dib dib;
     QString damage;
     {

@@ -87,28 +87,46 @@ void checkGifLzw(const Bytes& b, qint64 at, int minimum, qint64 pixels) {
 
 } // namespace
 
-void checkGif(const Bytes& b) {
+namespace {
+
+// Where the first image's data starts (its code size byte) and what it must give.
+struct FirstImage {
+    qint64 data = 0;
+    int minimum = 0;
+    qint64 pixels = 0;
+};
+
+// Walks the blocks before the first image, and its descriptor, to its data. What
+// follows the first image is no part of the picture the program shows.
+FirstImage firstImageOf(const Bytes& b) {
     b.require(b.startsWith("GIF87a") || b.startsWith("GIF89a"), "it does not start as a GIF");
     b.checkSize(b.le16(6), b.le16(8));
     const int flags = b.u8(10);
     qint64 at = 13 + ((flags & 0x80) ? 3 * (2 << (flags & 7)) : 0);
-    while (true) {
-        const int introducer = b.u8(at);
-        if (introducer == 0x21) {
-            at = skipSubBlocks(b, at + 2);
-            continue;
-        }
-        b.require(introducer == 0x2C, "it has no image");
-        const qint64 w = b.le16(at + 5), h = b.le16(at + 7);
-        b.checkSize(w, h);
-        const int local = b.u8(at + 9);
-        at += 10 + ((local & 0x80) ? 3 * (2 << (local & 7)) : 0);
-        const int minimum = b.u8(at);
-        b.require(minimum >= 1 && minimum <= 11, "its code size is impossible");
-        skipSubBlocks(b, at + 1);
-        checkGifLzw(b, at + 1, minimum, w * h);
-        return;
-    }
+    while (b.u8(at) == 0x21)
+        at = skipSubBlocks(b, at + 2);
+    b.require(b.u8(at) == 0x2C, "it has no image");
+    const qint64 w = b.le16(at + 5), h = b.le16(at + 7);
+    b.checkSize(w, h);
+    const int local = b.u8(at + 9);
+    at += 10 + ((local & 0x80) ? 3 * (2 << (local & 7)) : 0);
+    const int minimum = b.u8(at);
+    b.require(minimum >= 1 && minimum <= 11, "its code size is impossible");
+    return {at, minimum, w * h};
+}
+
+} // namespace
+
+void checkGif(const Bytes& b) {
+    const FirstImage image = firstImageOf(b);
+    skipSubBlocks(b, image.data + 1);
+    checkGifLzw(b, image.data + 1, image.minimum, image.pixels);
+}
+
+QByteArray gifFirstImage(const QByteArray& gif) {
+    const Bytes b(gif, "GIF");
+    const qint64 end = skipSubBlocks(b, firstImageOf(b).data + 1);
+    return gif.left(end) + char(0x3B);
 }
 
 } // namespace picbasket::imagebox

@@ -96,15 +96,21 @@ bool hasSubsampledComponent(const grk_image& image) {
     return false;
 }
 
+// Whether the stream's samples are indices into a palette: a reduced decode
+// would average indices, not colours, and show noise.
+bool hasPalette(const grk_image& image) {
+    return image.meta && image.meta->color.palette;
+}
+
 // The most resolution levels a picture drawn into the box can drop: the
 // reduced picture must still cover the drawn size each way. Bounded by the
 // main header's decomposition levels. Streams with sub-sampled components are
 // decoded whole: where their reduced components fall on the image grid is not
 // something another decoder gives to check ours against, and the full decode
-// is the one the preview shows.
+// is the one the preview shows. So are streams of palette indices.
 uint8_t reductionForBox(const grk_image& image, const grk_header_info& header, QSize box) {
     if (box.width() <= 0 || box.height() <= 0 || header.numresolutions < 2 ||
-        hasSubsampledComponent(image))
+        hasSubsampledComponent(image) || hasPalette(image))
         return 0;
     const double w = image.x1 - image.x0, h = image.y1 - image.y0;
     const double scale = std::min(box.width() / w, box.height() / h);

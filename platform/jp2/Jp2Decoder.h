@@ -13,7 +13,8 @@ namespace picbasket::jp2 {
 // A picture that will be drawn into a box (box not empty) may be decoded with
 // resolution levels dropped, as many as the stream has, while it still covers
 // the size the box draws it at (the image scaled to fit the box, aspect kept);
-// otherwise, and for an image no larger than the box, at full resolution.
+// otherwise, for an image no larger than the box, and for a stream of sub-sampled
+// components or of palette indices, at full resolution.
 //
 // Before Grok allocates the picture the decode's memory is estimated from the
 // header and held against the decode budget (Jp2DecodeBudget): a decode that

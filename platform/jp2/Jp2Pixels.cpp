@@ -99,12 +99,24 @@ bool isCmyk(const grk_image& image) {
     return image.color_space == GRK_CLRSPC_CMYK || hasCmykProfile(image);
 }
 
+// Three components whose second and third are sampled every two columns (and
+// every row or every two), the first at every position, with no colour stated:
+// luma and chroma, as the reference decoders take them. Held as RGB they would
+// show a pink picture.
+bool isUnstatedYcc(const grk_image& image) {
+    if (image.color_space != GRK_CLRSPC_UNKNOWN || image.numcomps != 3)
+        return false;
+    const grk_image_comp* c = image.comps;
+    return c[0].dx == 1 && c[0].dy == 1 && c[1].dx == 2 && c[2].dx == 2 &&
+           c[1].dy == c[2].dy && (c[1].dy == 1 || c[1].dy == 2);
+}
+
 ColourModel colourModelOf(const grk_image& image, size_t colourChannels) {
     if (colourChannels < 3)
         return ColourModel::Grey;
     if (colourChannels >= 4 && isCmyk(image))
         return ColourModel::Cmyk;
-    if (image.color_space == GRK_CLRSPC_SYCC)
+    if (image.color_space == GRK_CLRSPC_SYCC || isUnstatedYcc(image))
         return ColourModel::Sycc;
     if (image.color_space == GRK_CLRSPC_EYCC)
         return ColourModel::Esycc;

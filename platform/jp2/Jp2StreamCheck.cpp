@@ -138,11 +138,9 @@ bool isBareMarker(uint64_t marker) {
 }
 
 // Walks the rest of the main header to the first tile-part; returns where it is.
-// The codestream's data ends at last (its end marker, when it has one).
-qsizetype skipMainHeader(const QByteArray& bytes, qsizetype at, qsizetype last, bool marked) {
+// The codestream's data ends at last.
+qsizetype skipMainHeader(const QByteArray& bytes, qsizetype at, qsizetype last) {
     for (;;) {
-        if (at == last && marked)
-            damaged("the codestream holds no tile");
         if (last - at < 2)
             damaged("the main header is cut off");
         const uint64_t marker = readBigEndian(bytes, at, 2);
@@ -207,29 +205,40 @@ void checkEveryTileIsThere(const Tiling& t, const TileParts& parts) {
     }
 }
 
-// Follows the tile-parts by their lengths from the first to last, the end of the
-// codestream's data: a stream is whole when its tile-parts are, whether its end
-// marker is there or not. Only a last tile-part of unstated length needs the end
-// marker, which is where it stops.
-void checkTileParts(const QByteArray& bytes, const Tiling& tiling, qsizetype last, bool marked) {
-    qsizetype at = skipMainHeader(bytes, tiling.next, last, marked);
+// Where the data of a tile-part of unstated length, starting at `at`, ends: at the
+// end marker (coded data never holds one: a 0xFF in it is followed by a byte below
+// 0x90), else at the end of the codestream's data, as the decoders read it.
+qsizetype endOfUnstatedTilePart(const QByteArray& bytes, qsizetype at, qsizetype last) {
+    const qsizetype marker = bytes.indexOf(QByteArrayView("\xFF\xD9", 2), at);
+    return marker >= 0 && marker < last ? marker : last;
+}
+
+// Follows the tile-parts by their lengths from the first to the codestream's end
+// marker, or to last, the end of its data, where it has none: a stream is whole
+// when its tile-parts are, wherever its end marker stands and whatever follows
+// it, which no decoder reads.
+void checkTileParts(const QByteArray& bytes, const Tiling& tiling, qsizetype last) {
+    qsizetype at = skipMainHeader(bytes, tiling.next, last);
     TileParts parts{std::vector<uint32_t>(size_t(tiling.tiles), 0),
                     std::vector<uint32_t>(size_t(tiling.tiles), 0)};
     constexpr qsizetype tilePartHeader = 12 + 2; // the tile-part's segment and its data marker
     while (at < last) {
+        if (last - at >= 2 && readBigEndian(bytes, at, 2) == endOfCodestream)
+            break;
         if (last - at < tilePartHeader || readBigEndian(bytes, at, 2) != startOfTile ||
             readBigEndian(bytes, at + 2, 2) != 10)
             damaged("a tile-part is cut off or misplaced");
         const uint64_t tile = readBigEndian(bytes, at + 4, 2);
         uint64_t length = readBigEndian(bytes, at + 6, 4);
         const auto stated = uint32_t(readBigEndian(bytes, at + 11, 1));
-        if (length == 0 && !marked)
-            damaged("the last tile-part runs to an end marker the codestream lacks (truncated)");
         if (length == 0)
-            length = uint64_t(last - at);
+            length = uint64_t(endOfUnstatedTilePart(bytes, at + tilePartHeader, last) - at);
         if (tile >= tiling.tiles)
             damaged("a tile-part names a tile the image does not have");
-        if (length < uint64_t(tilePartHeader) || length > uint64_t(last - at))
+        // A tile-part that takes in the end marker was cut short and the marker put
+        // back after it.
+        if (length < uint64_t(tilePartHeader) || length > uint64_t(last - at) ||
+            readBigEndian(bytes, at + qsizetype(length) - 2, 2) == endOfCodestream)
             damaged("a tile-part runs past the codestream (truncated)");
         ++parts.found[size_t(tile)];
         if (stated != 0)
@@ -244,40 +253,51 @@ void checkCodestream(const QByteArray& bytes, qsizetype begin, qsizetype end) {
     if (end - begin < 4 + 2 || std::memcmp(bytes.constData() + begin, codestreamStart, 4) != 0)
         damaged("the codestream has no valid start");
     const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(bytes[at]); };
-    const bool marked = byte(end - 2) == 0xFF && byte(end - 1) == 0xD9;
     // Coded data never ends in 0xFF, so a last 0xFF is the first half of the end marker.
-    const qsizetype last = marked ? end - 2 : byte(end - 1) == 0xFF ? end - 1 : end;
-    checkTileParts(bytes, checkTiling(bytes, begin, end), last, marked);
+    const qsizetype last = byte(end - 1) == 0xFF ? end - 1 : end;
+    checkTileParts(bytes, checkTiling(bytes, begin, end), last);
 }
 
 // Walks the top-level boxes; returns the codestream's range through begin and end.
+// The decoders read the boxes up to the codestream's and the codestream by its
+// own markers: a codestream box that states more than the file holds is judged
+// by its tile-parts, as a bare codestream is, and bytes after it that make no
+// whole box (a stray tail, a box cut short) are passed over.
 void findCodestreamBox(const QByteArray& bytes, qsizetype& begin, qsizetype& end) {
     const auto size = static_cast<uint64_t>(bytes.size());
     uint64_t at = 0;
     int codestreams = 0;
     while (at < size) {
-        if (size - at < 8)
+        const bool afterCodestream = codestreams > 0;
+        if (size - at < 8) {
+            if (afterCodestream)
+                break;
             damaged("a box header is cut off");
+        }
         uint64_t length = readBigEndian(bytes, static_cast<qsizetype>(at), 4);
         const uint64_t type = readBigEndian(bytes, static_cast<qsizetype>(at) + 4, 4);
         uint64_t header = 8;
         if (length == 1) {
-            if (size - at < 16)
+            if (size - at < 16) {
+                if (afterCodestream)
+                    break;
                 damaged("a box header is cut off");
+            }
             length = readBigEndian(bytes, static_cast<qsizetype>(at) + 8, 8);
             header = 16;
         } else if (length == 0) {
             length = size - at;
         }
+        const bool codestream = type == 0x6A703263; // "jp2c"
+        if (afterCodestream && (length < header || length > size - at))
+            break;
         if (length < header)
             damaged("a box has an impossible length");
-        const bool codestream = type == 0x6A703263; // "jp2c"
-        // A last codestream box may lack the two bytes of its end marker, and is
-        // then judged by its tile-parts, as a bare codestream is.
-        const uint64_t endMarker = codestream ? 2 : 0;
-        if (length > size - at + endMarker)
-            damaged("a box runs past the end of the file (truncated)");
-        length = std::min(length, size - at);
+        if (length > size - at) {
+            if (!codestream)
+                damaged("a box runs past the end of the file (truncated)");
+            length = size - at;
+        }
         if (codestream) {
             ++codestreams;
             begin = static_cast<qsizetype>(at + header);

@@ -32,17 +32,21 @@ inline constexpr int maxTileComponents = 4 * maxTiles;
 inline constexpr int maxComponentsOfLargestImage = 4;
 
 // Checks the file's structure against its real length before any decoding: every
-// JP2 box fits in the file, there is exactly one codestream box (or the file is a
-// bare codestream), the codestream starts with its start marker, its image size
-// segment fits, announces an image within the program's one limit
-// (isWithinImageLimits), components holding at most maxComponentsOfLargestImage
-// such images of samples, and at most maxTiles tiles (maxTileComponents tile
-// components). Its header segments follow each other (markers 0xFF30 to 0xFF3F
-// stand alone) and its tile-parts follow each other by their lengths to the
-// codestream's end: the end marker, or the end of the data where a stream whose
-// tile-parts are whole lacks it. Every tile that holds a sample of some component
-// has a tile-part (a tile holding none may be left out), and every tile as many
-// as its tile-parts state. Throws AppError 481 naming what is wrong.
+// JP2 box up to the codestream's fits in the file, there is exactly one codestream
+// box (or the file is a bare codestream), the codestream starts with its start
+// marker, its image size segment fits, announces an image within the program's one
+// limit (isWithinImageLimits), components holding at most
+// maxComponentsOfLargestImage such images of samples, and at most maxTiles tiles
+// (maxTileComponents tile components). Its header segments follow each other
+// (markers 0xFF30 to 0xFF3F stand alone) and its tile-parts follow each other by
+// their lengths to the codestream's end: its end marker, or the end of the data
+// where it lacks one (a last tile-part of unstated length runs to either). A
+// stream is judged by whether its tile-parts hold their data, as the decoders read
+// it: what follows the end marker, a codestream box stating more than the file
+// holds and bytes after the last box making no whole box do not refuse it. Every
+// tile that holds a sample of some component has a tile-part (a tile holding none
+// may be left out), and every tile as many as its tile-parts state. Throws
+// AppError 481 naming what is wrong.
 void checkStreamIsWhole(const QByteArray& bytes);
 
 } // namespace picbasket::jp2

@@ -104,9 +104,9 @@ bool meets(const Case& c, Route route, const Result& r) {
         // may still give its size.
         return c.row.expect != Expect::Refused || route == Header;
     case Outcome::Refused:
-        return c.row.expect != Expect::Right;
+        return c.row.expect == Expect::Refused;
     case Outcome::Unjudged:
-        return c.row.expect == Expect::Sane || route == Header;
+        return c.row.expect == Expect::Shown || route == Header;
     case Outcome::Wrong:
         return false;
     }
@@ -128,6 +128,12 @@ void expectAsTheTableSays(const std::vector<Case>& cases) {
 }
 
 void printTable(const std::vector<Case>& cases, std::span<const Route> routes) {
+    // Every file's outcome on every route, for bringing the table's rows up to date.
+    if (qEnvironmentVariableIsSet("PICBASKET_PRINT_CONFORMANCE"))
+        for (const Case& c : cases)
+            for (const auto& [route, result] : c.results)
+                std::printf("%-34s %-18s %-7s %s\n", qPrintable(c.file), routeName(route),
+                            outcomeName(result.outcome), qPrintable(result.detail.left(100)));
     std::cout << "suite       route              right wrong refused shown\n";
     for (const char* folder : SuiteFolders)
         for (Route route : routes) {

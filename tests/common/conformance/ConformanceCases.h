@@ -59,7 +59,8 @@ bool meets(const Case& c, Route route, const Result& r);
 void expectAsTheTableSays(const std::vector<Case>& cases);
 
 // One line per suite folder and route: how many files came out right, wrong,
-// refused, shown without a reference to judge by.
+// refused, shown without a reference to judge by; with PICBASKET_PRINT_CONFORMANCE
+// set, every file's outcome on every route before them.
 void printTable(const std::vector<Case>& cases, std::span<const Route> routes);
 
 } // namespace picbasket::test::conformance

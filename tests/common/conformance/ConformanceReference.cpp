@@ -1,11 +1,13 @@
 #include "tests/common/conformance/ConformanceReference.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <cstdlib>
+#include <utility>
 
 namespace picbasket::test::conformance {
 
@@ -153,6 +155,44 @@ bool hasSubsampledComponent(const QString& path) {
     static const QRegularExpression coarse(QStringLiteral("\\bd[xy]=([2-9]|\\d\\d)"));
     const QString dump = QString::fromUtf8(runForOutput(GrokDump, {"-i", path}));
     return coarse.match(dump).hasMatch();
+}
+
+namespace {
+
+// The contents [first, second) of the box of `type` among the boxes in bytes
+// [from, to), read by their lengths; {-1, -1} when there is none.
+std::pair<qsizetype, qsizetype> boxContents(const QByteArray& bytes, qsizetype from, qsizetype to,
+                                            const char* type) {
+    while (to - from >= 8) {
+        const auto byte = [&](qsizetype i) { return quint64(uchar(bytes[from + i])); };
+        quint64 length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        qsizetype header = 8;
+        if (length == 1 && to - from >= 16) {
+            length = 0;
+            for (int i = 8; i < 16; ++i)
+                length = length << 8 | byte(i);
+            header = 16;
+        } else if (length == 0) {
+            length = quint64(to - from);
+        }
+        if (length < quint64(header) || length > quint64(to - from))
+            break;
+        if (bytes.mid(from + 4, 4) == type)
+            return {from + header, from + qsizetype(length)};
+        from += qsizetype(length);
+    }
+    return {-1, -1};
+}
+
+} // namespace
+
+bool hasPalette(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const auto [first, end] = boxContents(bytes, 0, bytes.size(), "jp2h");
+    return first >= 0 && boxContents(bytes, first, end, "pclr").first >= 0;
 }
 
 QImage onBackColour(const QImage& reference, QRgb back) {

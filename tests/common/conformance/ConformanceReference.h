@@ -31,6 +31,11 @@ QImage referenceByGrok(const QString& path, const QString& workFolder, int reduc
 // thumbnail too, so their thumbnail is drawn from the full reference.
 bool hasSubsampledComponent(const QString& path);
 
+// Whether the JP2 file's header holds a palette (its samples are indexes into it),
+// read from its boxes by hand. Such streams are decoded whole for a thumbnail too:
+// a reduced decode averages indexes, which grk_decompress -r shows as noise.
+bool hasPalette(const QString& path);
+
 // A portable arbitrary map (P7) of any depth and tuple type as 16-bit straight RGBA.
 QImage pictureOfPam(const QByteArray& bytes);
 

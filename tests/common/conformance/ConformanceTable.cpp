@@ -8,9 +8,10 @@ namespace picbasket::test::conformance {
 
 namespace {
 
-// Files whose outcome differs from their folder's rule (bmp/g right, bmp/q sane,
+// Files whose outcome differs from their folder's rule (bmp/g and bmp/q right,
 // bmp/b refused, png x* refused, other PNGs and JPEG 2000 right), and files known
-// to be wrong on some routes today.
+// to be wrong on some routes today. Each file's outcome is pinned: one that comes
+// to be read, or to be refused, fails until its row says so.
 struct Row {
     const char* file;
     Expect expect;
@@ -20,15 +21,28 @@ struct Row {
 
 // clang-format off
 const Row Rows[] = {
-    // Bad BMPs whose bad field a reader may ignore: refused, or the intended picture.
-    {"bmp/b/badbitssize.bmp", Expect::Sane, 0, "image size field wrong; the pixels are whole"},
-    {"bmp/b/baddens1.bmp", Expect::Sane, 0, "absurd density only"},
-    {"bmp/b/baddens2.bmp", Expect::Sane, 0, "absurd density only"},
-    {"bmp/b/badfilesize.bmp", Expect::Sane, 0, "file size field wrong; the pixels are whole"},
-    {"bmp/b/badpalettesize.bmp", Expect::Sane, 0, "a colour count past 256; the palette is whole"},
-    {"bmp/b/pal8badindex.bmp", Expect::Sane, 0, "indices past the palette"},
-    {"bmp/b/rletopdown.bmp", Expect::Sane, 0, "a top-down RLE, which some writers make"},
-    {"bmp/b/rgb16-880.bmp", Expect::Sane, 0, "a mask of no blue bits"},
+    // Questionable BMPs of kinds the program does not read.
+    {"bmp/q/pal1huffmsb.bmp", Expect::Refused, 0, "Huffman-coded 1-bit pixels"},
+    {"bmp/q/pal2.bmp", Expect::Refused, 0, "2-bit pixels"},
+    {"bmp/q/pal2color.bmp", Expect::Refused, 0, "2-bit pixels"},
+    {"bmp/q/pal8os2v2-16.bmp", Expect::Refused, 0, "a 16-byte OS/2 header"},
+    {"bmp/q/rgb24jpeg.bmp", Expect::Refused, 0, "a JPEG inside"},
+    {"bmp/q/rgb24png.bmp", Expect::Refused, 0, "a PNG inside"},
+    {"bmp/q/rgb24rle24.bmp", Expect::Refused, 0, "24-bit runs"},
+    {"bmp/q/rgba64.bmp", Expect::Refused, 0, "64-bit pixels"},
+    // Its embedded profile is not the sRGB one, and the program applies none: no
+    // reference shows the picture as it is drawn.
+    {"bmp/q/rgb24prof2.bmp", Expect::Shown, 0, "a profile the program does not apply"},
+    // Bad BMPs whose bad field a reader may ignore: the intended picture.
+    {"bmp/b/badbitssize.bmp", Expect::Right, 0, "image size field wrong; the pixels are whole"},
+    {"bmp/b/baddens1.bmp", Expect::Right, 0, "absurd density only"},
+    {"bmp/b/baddens2.bmp", Expect::Right, 0, "absurd density only"},
+    {"bmp/b/badfilesize.bmp", Expect::Right, 0, "file size field wrong; the pixels are whole"},
+    {"bmp/b/badpalettesize.bmp", Expect::Right, 0, "a colour count past 256; the palette is whole"},
+    {"bmp/b/rletopdown.bmp", Expect::Right, 0, "a top-down RLE, which some writers make"},
+    {"bmp/b/rgb16-880.bmp", Expect::Right, 0, "a mask of no blue bits"},
+    // Indices past the palette have no right colour: shown, without a reference.
+    {"bmp/b/pal8badindex.bmp", Expect::Shown, 0, "indices past the palette"},
 };
 // clang-format on
 
@@ -43,8 +57,6 @@ const QHash<QString, const Row*>& rowsByFile() {
 }
 
 Expect folderRule(const QString& file) {
-    if (file.startsWith("bmp/q/"))
-        return Expect::Sane;
     if (file.startsWith("bmp/b/"))
         return Expect::Refused;
     if (file.startsWith("png/") && QFileInfo(file).fileName().startsWith('x'))
@@ -106,6 +118,25 @@ const QHash<QString, QStringList>& bmpReferences() {
         {"rgb24largepal", {"rgb24"}},
         {"rgb32-7187", {"rgb32-7187"}},
         {"rgb32fakealpha", {"rgb24"}},
+        {"rgba16-1924", {"rgba16-1924"}},
+        {"rgba16-4444", {"rgba16-4444"}},
+        {"rgba16-5551", {"rgba16-5551"}},
+        {"rgba32-1010102", {"rgba32-1010102"}},
+        {"rgba32-61754", {"rgba32-61754"}},
+        {"rgba32-81284", {"rgba32-81284"}},
+        {"rgba32-1", {"rgba32"}},
+        {"rgba32-2", {"rgba32"}},
+        {"rgba32abf", {"rgba32"}},
+        {"rgba32h56", {"rgba32"}},
+        {"rgb32h52", {"rgb24"}},
+        {"rgb32-xbgr", {"rgb24"}},
+        {"rgb24rle24", {"rgb24"}},
+        // The sRGB profile, and one the file links to: the same colours.
+        {"rgb24prof", {"rgb24"}},
+        {"rgb24lprof", {"rgb24"}},
+        {"rgb32-111110", {"rgb24"}},
+        {"badfilesize", {"pal1"}},
+        {"rletopdown", {"pal8"}},
         {"badbitssize", {"pal1"}},
         {"baddens1", {"pal1"}},
         {"baddens2", {"pal1"}},

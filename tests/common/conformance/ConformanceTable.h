@@ -8,7 +8,7 @@ namespace picbasket::test::conformance {
 enum class Expect {
     Right,   // loads, equal to its reference
     Refused, // refused with a message
-    Sane,    // refused, or its reference picture where one is known (any picture where none is)
+    Shown,   // loads; no reference is known to judge its picture by
 };
 
 // The routes, as bits of a mask.

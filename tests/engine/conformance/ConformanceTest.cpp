@@ -80,11 +80,14 @@ Result thumbnail(const Case& c) {
 // the most resolution levels dropped that still cover the thumbnail box's drawn
 // size each way (the image scaled to fit the box, aspect kept); none when the
 // image needs every level or the reference decoders drop none (sub-sampled
-// components, which the program decodes whole for a thumbnail too).
+// components, which the program decodes whole for a thumbnail too), nor for a
+// stream of palette indexes, whose reduced decode is noise: its thumbnail is
+// the whole picture scaled down.
 void findThumbnailReferences(std::vector<Case>& cases, const QString& work) {
     inParallel(int(cases.size()), [&](int i) {
         Case& c = cases[size_t(i)];
-        if (!isJpeg2000(c.file) || c.references.empty() || hasSubsampledComponent(c.path))
+        if (!isJpeg2000(c.file) || c.references.empty() || hasSubsampledComponent(c.path) ||
+            hasPalette(c.path))
             return;
         const QSize full = c.references.front().size();
         const double scale =

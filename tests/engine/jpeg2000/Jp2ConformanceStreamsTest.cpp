@@ -295,8 +295,10 @@ int fewestResolutions(const QString& stream) {
 // control gives for a box is grk_decompress's with the most resolution levels
 // dropped (-r) that still cover the size the box draws the image at each way.
 // Streams whose components are sub-sampled have no such reference (neither tool
-// brings reduced sub-sampled components to the image's grid): they are decoded
-// whole, and their picture is the full reference.
+// brings reduced sub-sampled components to the image's grid), and streams of
+// palette indexes none that is right (a reduced decode averages the indexes:
+// file9's picture is noise): both are decoded whole, and their picture is the
+// full reference.
 TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
     if (!haveTool(QStringLiteral("grk_dump")))
         GTEST_SKIP() << "grk_dump is not installed";
@@ -304,7 +306,7 @@ TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
         QDir(folder_).entryList({"*.j2c", "*.j2k", "*.jp2"}, QDir::Files, QDir::Name);
     const QSize boxes[] = {{48, 48}, {160, 120}};
     QStringList wrong;
-    int reducedStreams = 0, subsampledStreams = 0;
+    int reducedStreams = 0, subsampledStreams = 0, paletteStreams = 0;
     for (const QString& name : streams) {
         const QString path = QDir(folder_).filePath(name);
         const QImage full = grokPicture(path, work_.path());
@@ -320,7 +322,9 @@ TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
             QImage reference = full;
             int levels = 0;
             const bool subsampled = test::conformance::hasSubsampledComponent(path);
-            for (int reduce = 1; !subsampled && scale < 1 && reduce < fewest; ++reduce) {
+            const bool palette = test::conformance::hasPalette(path);
+            for (int reduce = 1; !subsampled && !palette && scale < 1 && reduce < fewest;
+                 ++reduce) {
                 const QSize size((full.width() + (1 << reduce) - 1) >> reduce,
                                  (full.height() + (1 << reduce) - 1) >> reduce);
                 if (size.width() < drawn.width() || size.height() < drawn.height())
@@ -347,6 +351,7 @@ TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
             }
             reducedStreams += levels > 0 ? 1 : 0;
             subsampledStreams += subsampled ? 1 : 0;
+            paletteStreams += palette ? 1 : 0;
             EXPECT_EQ(control.LoadedImageSize(), full.size()) << qPrintable(name);
             const QString difference = firstDifference(picture, reference);
             if (!difference.isEmpty())
@@ -355,11 +360,174 @@ TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
                              .arg(box.width())
                              .arg(box.height())
                              .arg(levels)
-                             .arg(subsampled ? QStringLiteral(", sub-sampled") : QString())
+                             .arg(subsampled ? QStringLiteral(", sub-sampled")
+                                  : palette  ? QStringLiteral(", palette")
+                                             : QString())
                              .arg(difference);
         }
     }
     EXPECT_GT(reducedStreams, 40);
     EXPECT_GT(subsampledStreams, 5);
+    // file9's, in each of the two boxes.
+    EXPECT_GE(paletteStreams, 2);
     EXPECT_TRUE(wrong.isEmpty()) << qPrintable(wrong.join('\n'));
+}
+
+namespace {
+
+// The big-endian 32-bit value at `at`.
+quint32 bigEndianAt(const QByteArray& bytes, qsizetype at) {
+    return qFromBigEndian<quint32>(bytes.constData() + at);
+}
+
+// The bytes with the 32-bit value at `at` replaced.
+QByteArray withBigEndianAt(QByteArray bytes, qsizetype at, quint32 value) {
+    qToBigEndian(value, bytes.data() + at);
+    return bytes;
+}
+
+// The routes a user reaches for one file: the load entry at full size and as a
+// thumbnail in a box of the picture's own size, and the lossless batch; each
+// route's difference from the reference, or "refused".
+QStringList routeDifferences(const QString& file, const QImage& reference, const QString& work) {
+    int32_t w = 0, h = 0;
+    const QImage full = LoadPic(file, sizemode::Original, -1, -1, OleColor(0xFFFFFF), w, h);
+    const QImage thumbnail = LoadPic(file, sizemode::Box, reference.width(), reference.height(),
+                                     OleColor(0xFFFFFF), w, h);
+    const QImage batch = batchOutput(file, work);
+    QStringList differences;
+    const auto judge = [&](const char* route, const QImage& picture, bool opaque) {
+        const QString difference = picture.isNull() ? QStringLiteral("refused")
+                                   : opaque         ? firstDifference(picture, reference)
+                                                    : firstSampleDifference(picture, reference);
+        if (!difference.isEmpty())
+            differences << QStringLiteral("%1: %2").arg(QLatin1String(route), difference);
+    };
+    judge("full size", full, true);
+    judge("thumbnail", thumbnail, true);
+    judge("lossless batch", batch, false);
+    return differences;
+}
+
+} // namespace
+
+// Sound streams the reference decoders read whole, whose end marker or boxes stand
+// where the decoders do not look: the tile-parts hold their data, so every route
+// shows the whole picture, grk_decompress's of the same bytes (and of the stream
+// they were made from). Streams that lack data a tile-part states stay refused.
+TEST_F(Jp2ConformanceStreams, StreamsWhoseTilePartsHoldTheirDataAreReadWhole) {
+    const QByteArray endMarker = QByteArray::fromHex("ffd9");
+    const auto stream = [&](const char* name) {
+        return readFile(QDir(folder_).filePath(QLatin1String(name)));
+    };
+    const QByteArray p0_10 = stream("p0_10.j2k"), file1 = stream("file1.jp2"),
+                     c1 = stream("c1_mono.j2c");
+    ASSERT_EQ(p0_10.right(2), endMarker);
+    ASSERT_EQ(c1.right(2), endMarker);
+    // file1's codestream box is its last, its length stated in its header.
+    const qsizetype codestreamBox = file1.indexOf("jp2c") - 4;
+    ASSERT_GT(codestreamBox, 0);
+    ASSERT_EQ(codestreamBox + bigEndianAt(file1, codestreamBox), file1.size());
+    // c1_mono's last tile-part with its length unstated (0: it runs to the end).
+    const qsizetype lastPart = c1.lastIndexOf(QByteArray::fromHex("ff90000a"));
+    ASSERT_GT(lastPart, 0);
+    const QByteArray unstatedLast = withBigEndianAt(c1, lastPart + 6, 0);
+
+    const struct {
+        const char* what;
+        const char* from;
+        QByteArray bytes;
+        bool whole;
+    } rows[] = {
+        {"a zero byte after the end marker", "p0_10.j2k", p0_10 + '\0', true},
+        {"a codestream box stating 103 bytes more than the file holds", "file1.jp2",
+         withBigEndianAt(file1, codestreamBox, bigEndianAt(file1, codestreamBox) + 103), true},
+        {"two stray bytes after the last box", "file1.jp2", file1 + QByteArray(2, '\0'), true},
+        {"a last tile-part of unstated length and no end marker", "c1_mono.j2c",
+         unstatedLast.chopped(2), true},
+        {"a last tile-part of unstated length before the end marker", "c1_mono.j2c", unstatedLast,
+         true},
+        // What lacks data stays refused, whatever follows it.
+        {"cut in its last tile-part, the end marker and a zero byte after", "p0_10.j2k",
+         p0_10.left(p0_10.size() - 102) + endMarker + '\0', false},
+        {"cut 103 bytes short of what its codestream box states", "file1.jp2", file1.chopped(103),
+         false},
+        {"cut 103 bytes short, two stray bytes after", "file1.jp2",
+         file1.chopped(103) + QByteArray(2, '\0'), false},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString original = QDir(folder_).filePath(QLatin1String(row.from));
+        const QString file = QDir(work_.path())
+                                 .filePath(QStringLiteral("variant%1.%2")
+                                               .arg(++n)
+                                               .arg(QFileInfo(original).suffix()));
+        writeFile(file, row.bytes);
+        int32_t w = 0, h = 0;
+        if (!row.whole) {
+            EXPECT_TRUE(LoadPic(file, sizemode::Original, -1, -1, OleColor(0xFFFFFF), w, h).isNull());
+            continue;
+        }
+        // The oracle reads the variant as the stream it was made from.
+        const QImage reference = grokPicture(file, work_.path());
+        ASSERT_FALSE(reference.isNull()) << "grk_decompress refuses it";
+        const QString changed = firstSampleDifference(reference, grokPicture(original, work_.path()));
+        ASSERT_TRUE(changed.isEmpty()) << "grk_decompress reads it otherwise: " << qPrintable(changed);
+        const QStringList differences = routeDifferences(file, reference, work_.path());
+        EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
+    }
+    EXPECT_TRUE(errors_.reports().empty());
+}
+
+// A bare codestream of three components, the second and third sampled every two
+// columns (and every row, or every two rows), is luma and chroma: the reference
+// decoders convert it to RGB, and so does every route (held as RGB it showed
+// pink). Chroma sampled every two rows only is no layout they convert, and stays
+// RGB as they show it.
+TEST_F(Jp2ConformanceStreams, UnstatedLumaAndChromaShowAsTheReferenceDecodersShowThem) {
+    if (!haveTool(QStringLiteral("opj_compress")) || !haveTool(QStringLiteral("opj_decompress")))
+        GTEST_SKIP() << "opj_compress or opj_decompress is not installed";
+    constexpr int Width = 64, Height = 40;
+    const struct {
+        const char* layout;
+        int dx, dy;
+    } rows[] = {{"4:2:2", 2, 1}, {"4:2:0", 2, 2}, {"4:4:0", 1, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.layout);
+        // A luma ramp and chroma far from grey, so that either reading shows.
+        QByteArray raw;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                raw.append(char(40 + x * 2 + y));
+        for (int plane = 0; plane < 2; ++plane)
+            for (int y = 0; y < Height / row.dy; ++y)
+                for (int x = 0; x < Width / row.dx; ++x)
+                    raw.append(char(plane == 0 ? 170 + x : 90 - y));
+        const QString rawFile = QDir(work_.path()).filePath(QStringLiteral("ycc.raw"));
+        const QString stream =
+            QDir(work_.path()).filePath(QStringLiteral("ycc-%1%2.j2k").arg(row.dx).arg(row.dy));
+        writeFile(rawFile, raw);
+        QString output;
+        ASSERT_TRUE(runTool(QStringLiteral("opj_compress"),
+                            {"-i", rawFile, "-o", stream, "-n", "3", "-F",
+                             QStringLiteral("%1,%2,3,8,u@1x1:%3x%4:%3x%4")
+                                 .arg(Width)
+                                 .arg(Height)
+                                 .arg(row.dx)
+                                 .arg(row.dy)},
+                            &output))
+            << qPrintable(output);
+        const QImage reference = grokPicture(stream, work_.path());
+        ASSERT_FALSE(reference.isNull());
+        const QString openJpeg = QDir(work_.path()).filePath(QStringLiteral("ycc.opj.png"));
+        ASSERT_TRUE(
+            runTool(QStringLiteral("opj_decompress"), {"-i", stream, "-o", openJpeg, "-upsample"}));
+        // The two reference decoders agree (their conversions round apart by one).
+        const QString apart = firstDifference(QImage(openJpeg), reference);
+        ASSERT_TRUE(apart.isEmpty()) << "the reference decoders disagree: " << qPrintable(apart);
+        const QStringList differences = routeDifferences(stream, reference, work_.path());
+        EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
+    }
+    EXPECT_TRUE(errors_.reports().empty());
 }

@@ -8,6 +8,7 @@
 #include "platform/jp2/Jp2DecodeBudget.h"
 #include "tests/common/DamagedImageFiles.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/conformance/ConformanceReference.h"
 
 #include <FreeImage.h>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // The load entry on JPEG 2000 files, deep samples, JPEG decoding and the formats
 // whose structure it checks, each against an outside decoder or the source pixels.
@@ -434,6 +436,104 @@ TEST_F(LoadPicFormatsCorrupt, DamageInsideTheDataGivesNothingInEverySizeMode) {
         for (int32_t mode : {0, 1, 2})
             EXPECT_TRUE(load(file.path, mode).isNull())
                 << file.name.toStdString() << " mode " << mode;
+    EXPECT_TRUE(errors.reports().empty());
+}
+
+namespace {
+
+// Where each image of a GIF starts (its descriptor) and where its data ends (after
+// its terminator), read by hand; the trailer's place last.
+struct GifLayout {
+    std::vector<qsizetype> starts, ends;
+    qsizetype trailer = -1;
+};
+
+GifLayout gifLayoutOf(const QByteArray& gif) {
+    const auto u8 = [&](qsizetype at) { return at < gif.size() ? int(uchar(gif[at])) : -1; };
+    const auto skipSubBlocks = [&](qsizetype at) {
+        while (u8(at) > 0)
+            at += 1 + u8(at);
+        return at + 1;
+    };
+    GifLayout layout;
+    qsizetype at = 13 + ((u8(10) & 0x80) ? 3 * (2 << (u8(10) & 7)) : 0);
+    while (at < gif.size()) {
+        if (u8(at) == 0x21) {
+            at = skipSubBlocks(at + 2);
+        } else if (u8(at) == 0x2C) {
+            layout.starts.push_back(at);
+            const int local = u8(at + 9);
+            at = skipSubBlocks(at + 10 + ((local & 0x80) ? 3 * (2 << (local & 7)) : 0) + 1);
+            layout.ends.push_back(at);
+        } else {
+            layout.trailer = at;
+            break;
+        }
+    }
+    return layout;
+}
+
+} // namespace
+
+// The program shows a GIF's first frame: damage after it (no trailer, junk after
+// the last frame, a later frame cut short or its data garbled) leaves the first
+// frame shown, ImageMagick's picture of it, on the load entry in every size mode
+// and in the preview box; damage in the first frame refuses the file everywhere.
+TEST_F(LoadPicFormatsCorrupt, DamageAfterAGifsFirstFrameLeavesTheFirstFrameShown) {
+    if (!test::hasImageMagick())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const QString base = test::writeBase(dir.path(), 61, 37);
+    ASSERT_TRUE(test::runConvert({"-delay", "10", base, "(", base, "-negate", ")", "(", base,
+                                  "-flip", ")", path("anim.gif")}));
+    const QByteArray whole = readBytes(path("anim.gif"));
+    const GifLayout gif = gifLayoutOf(whole);
+    ASSERT_EQ(gif.starts.size(), 3u);
+    ASSERT_EQ(gif.trailer, whole.size() - 1);
+    const QImage firstFrame = test::conformance::referenceByImageMagick(path("anim.gif"));
+    ASSERT_EQ(firstFrame.size(), QSize(61, 37));
+    const auto middleOf = [&](size_t frame) { return (gif.starts[frame] + gif.ends[frame]) / 2; };
+    const auto garbled = [&](size_t frame) {
+        QByteArray bytes = whole;
+        for (qsizetype i = middleOf(frame); i < middleOf(frame) + 40; ++i)
+            bytes[i] = char(0xFF);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool shown;
+    } rows[] = {
+        {"whole", whole, true},
+        {"without its trailer", whole.chopped(1), true},
+        {"junk after the last frame", whole.chopped(1) + "junk after the frames", true},
+        {"junk after the trailer", whole + "junk", true},
+        {"the last frame cut short", whole.left(middleOf(2)), true},
+        {"the second frame cut short", whole.left(middleOf(1)), true},
+        {"the second frame's data garbled", garbled(1), true},
+        {"the first frame cut short", whole.left(middleOf(0)), false},
+        {"the first frame's data garbled", garbled(0), false},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString file = write(QString("frames%1.gif").arg(++n), row.bytes);
+        ImageBox box;
+        bool boxShows = true;
+        try {
+            box.LoadFromFile(file);
+        } catch (const AppError&) {
+            boxShows = false;
+        }
+        EXPECT_EQ(boxShows, row.shown) << "preview box";
+        for (int32_t mode : {0, 1, 2})
+            EXPECT_EQ(!load(file, mode).isNull(), row.shown) << "size mode " << mode;
+        if (!row.shown)
+            continue;
+        const QString boxDifference = test::conformance::firstDifference(box.image(), firstFrame, 0);
+        EXPECT_TRUE(boxDifference.isEmpty()) << "preview box: " << qPrintable(boxDifference);
+        const QString loadDifference = test::conformance::firstDifference(load(file), firstFrame, 0);
+        EXPECT_TRUE(loadDifference.isEmpty()) << "load entry: " << qPrintable(loadDifference);
+    }
     EXPECT_TRUE(errors.reports().empty());
 }
 

@@ -7,11 +7,13 @@
 #include "platform/imagebox/ImageBox.h"
 #include "tests/common/DamagedImageFiles.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/conformance/ConformanceReference.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -543,6 +545,54 @@ TEST(TiffDecodeTable, CheckedInFixturesDecodeAsTheTableSays) {
             std::printf("%s | %s | %s\n", file.file, qPrintable(box), qPrintable(loadPic));
         EXPECT_EQ(box, QString::fromLatin1(file.box));
         EXPECT_EQ(loadPic, QString::fromLatin1(file.loadPic));
+    }
+}
+
+// Samples of SampleFormat 4 ("void": no kind stated) are read as unsigned, as
+// other TIFF readers read them: a tiled RGB page, a stripped one and a grey one
+// show ImageMagick's picture, in the box and on the load entry, as tiffinfo
+// confirms the tag the page carries.
+TEST(TiffDecodeTable, VoidSamplesAreReadAsUnsigned) {
+    if (!hasImageMagick())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const Layout rgb = with([](Layout& l) {
+        l.samples = 3;
+        l.photometric = PHOTOMETRIC_RGB;
+        l.sampleFormat = SAMPLEFORMAT_VOID;
+    });
+    Layout tiled = rgb;
+    tiled.tile = 16;
+    const Layout grey = with([](Layout& l) { l.sampleFormat = SAMPLEFORMAT_VOID; });
+    const struct {
+        const char* name;
+        Layout layout;
+    } rows[] = {{"void-rgb-tiled", tiled}, {"void-rgb-strips", rgb}, {"void-grey", grey}};
+    TempAppFolder folder;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.file(QString::fromLatin1(row.name) + ".tif");
+        ASSERT_FALSE(writeTiff(path, {row.layout}).isEmpty());
+        QProcess tiffinfo;
+        tiffinfo.start("tiffinfo", {path});
+        if (tiffinfo.waitForFinished(30000)) {
+            EXPECT_TRUE(tiffinfo.readAllStandardOutput().contains("Sample Format: void"));
+        }
+        const QImage reference = conformance::referenceByImageMagick(path);
+        ASSERT_FALSE(reference.isNull());
+        ImageBox box;
+        EXPECT_NO_THROW(box.LoadFromFile(path));
+        const QString boxDifference = conformance::firstDifference(box.image(), reference, 0);
+        EXPECT_TRUE(boxDifference.isEmpty()) << "preview box: " << qPrintable(boxDifference);
+        int32_t w = 0, h = 0;
+        for (int mode : {sizemode::Original, sizemode::Box}) {
+            const int side = mode == sizemode::Original ? -1 : 80;
+            const QImage loaded = LoadPic(path, mode, side, side, 0xFFFFFF, w, h);
+            ASSERT_FALSE(loaded.isNull()) << "size mode " << mode;
+            if (mode != sizemode::Original)
+                continue;
+            const QString difference = conformance::firstDifference(loaded, reference, 0);
+            EXPECT_TRUE(difference.isEmpty()) << "load entry: " << qPrintable(difference);
+        }
     }
 }
 
