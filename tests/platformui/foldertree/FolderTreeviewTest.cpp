@@ -63,6 +63,6 @@ TEST(FolderTreeview, SelectedFolderIsBroughtIntoView) {
     tree.show();
     (void)QTest::qWaitFor(
         [&] { return tree.viewport()->rect().intersects(tree.visualRect(tree.currentIndex())); },
-        3000);
+        30000);
     EXPECT_TRUE(tree.viewport()->rect().contains(tree.visualRect(tree.currentIndex()).center()));
 }

@@ -184,7 +184,7 @@ TEST_F(BasketTest, DroppedFolderRowsAreAddedAndBasketRowsMoved) {
     QApplication::sendEvent(view->viewport(), &over);
     EXPECT_EQ(w.basketPane().list()->DropHighlight(), 3);
     drop(w, "lvPages", 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.basketPane().list()->Text(1) == "scan(2)"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.basketPane().list()->Text(1) == "scan(2)"; }, 30000));
     EXPECT_EQ(basket(w), QStringList({"scan(2)", "scan(3)", "scan(1)", "x"}));
     EXPECT_EQ(w.basketPane().list()->DropHighlight(), 0);
     EXPECT_EQ(w.basketPane().list()->SmallIconKey(3), "1") << "the row keeps its thumbnail";

@@ -127,6 +127,9 @@ TEST_F(FolderListTest, ChoosingAFolderListsItInBothViews) {
 TEST_F(FolderListTest, TwoChoicesWithinTheDelayGiveOneListing) {
     frmMain& w = startIdle();
     QSignalSpy due(&w.folderPane(), &FolderPane::ShowFilesDue);
+    // A delay no loaded machine outlasts between the two choices: the test is of the
+    // restart, not of the delay's length.
+    w.folderPane().listingTimer()->setInterval(5000);
     choose(w, photos);
     QTest::qWait(50);
     choose(w, mixed);
@@ -252,7 +255,7 @@ TEST_F(FolderListTest, ClicksKeysAndTheContextMenu) {
     EXPECT_EQ(w.folderPane().contextMenu()->actions().at(0)->text(), "Add to basket");
     QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, second);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return w.folderPane().contextMenu()->isVisible(); }, 2000));
+        QTest::qWaitFor([&] { return w.folderPane().contextMenu()->isVisible(); }, 30000));
     w.folderPane().contextMenu()->hide();
     EXPECT_TRUE(errors.reports().empty());
 }

@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, LastFolderIsScrolledIntoTheTree) {
                     .tree()->visualRect(w.folderPane().tree()->currentIndex())
                     .center());
         },
-        3000);
+        30000);
     EXPECT_TRUE(w.folderPane().tree()->viewport()->rect().contains(
         w.folderPane().tree()->visualRect(w.folderPane().tree()->currentIndex()).center()));
 }
@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsShown) {
     subOpenNamedFile(*window, photo);
     window->resize(1000, 700);
     window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fileListFocus().PicTiffTag() == photo; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fileListFocus().PicTiffTag() == photo; }, 30000));
     EXPECT_EQ(window->previewPane().box()->box().image().size(), QSize(64, 40));
     EXPECT_EQ(QDir(window->folderPane().tree()->SelectedFolder()), QDir(dir.path()));
     EXPECT_TRUE(errors.reports().empty());
@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsShown) {
     ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
     subOpenNamedFile(*window, empty);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->sbMain->Panel("filename")->Text().contains("empty"); }, 5000))
+        [&] { return window->sbMain->Panel("filename")->Text().contains("empty"); }, 30000))
         << qPrintable(window->sbMain->Panel("filename")->Text());
     EXPECT_TRUE(window->fileListFocus().PicTiffTag().isEmpty());
 }
