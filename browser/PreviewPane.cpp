@@ -4,6 +4,7 @@
 #include "browser/PreviewPane.h"
 
 #include "browser/FileListFocus.h"
+#include "browser/PageFiles.h"
 #include "browser/SelectionController.h"
 #include "controls/common/PaneControls.h"
 #include "controls/common/PaneWindow.h"
@@ -262,7 +263,7 @@ void PreviewPane::fncReadFile(const QString& path, ImageBox& box) {
         peers_.focus.setPicTiffTag(path);
         peers_.window.statusBar()
             ->Panel(QStringLiteral("filename"))
-            ->setText(FileInfo().fName32bit());
+            ->setText(shownFileName(path));
         subShowPreviewPanels();
         ibMain->show();
         box.setTag(path);
@@ -296,6 +297,29 @@ void PreviewPane::ibMain_LoadSettled() {
         subClearFilePanels();
         subShowUnreadableFile(path, fncLoadFailureReason(path));
     });
+}
+
+void PreviewPane::subShowNoFile() {
+    errorTail(QStringLiteral("FrmMain.subShowNoFile"), [&] {
+        ImageBox& box = ibMain->box();
+        box.Clear();
+        box.setTag(QString());
+        peers_.focus.setPicTiffTag(QString());
+        emit originalImageLoaded(QImage());
+        subClearFilePanels();
+        subFitPreview(PicViewImage, ibMain, hsbView, vsbView);
+    });
+}
+
+// A basket row of a split file shows a temporary page file: the user is told the
+// file and the page it came from, not the page file's name.
+QString PreviewPane::shownFileName(const QString& path) const {
+    if (previewList_ && previewList_ == peers_.focus.basketList() && previewRow_ >= 1) {
+        const QString caption = PageFiles::captionOf(path, previewList_->SubItem(previewRow_, 4));
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return FileInfo().fName32bit();
 }
 
 // "pages" and "resolution" describe the row being previewed: a folder row has a

@@ -93,6 +93,7 @@ void frmMain::connectPanes() {
     // The basket's.
     basket_->useBatchTaskRows(edit->taskRows());
     connect(basket_, &BasketPane::showRowRequested, preview_, &PreviewPane::subShowSelectedFile);
+    connect(basket_, &BasketPane::shownRowRemoved, preview_, &PreviewPane::subShowNoFile);
     connect(basket_, &BasketPane::savePreviewAsRequested, preview_,
             &PreviewPane::mnuSavePreviewAs_Click);
     connect(basket_, &BasketPane::folderRelistRequested, folder_, &FolderPane::relistSoon);

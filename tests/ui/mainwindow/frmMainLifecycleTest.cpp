@@ -274,6 +274,17 @@ TEST_F(MainWindowTest, LastFolderIsScrolledIntoTheTree) {
         w.folderPane().tree()->visualRect(w.folderPane().tree()->currentIndex()).center()));
 }
 
+namespace {
+
+QStringList selectedFolderRows(const frmMain& w) {
+    QStringList tags;
+    for (int row : w.folderPane().list()->SelectedRows())
+        tags << w.folderPane().list()->Tag(row);
+    return tags;
+}
+
+} // namespace
+
 // A file named on the command line (the desktop entry's "Open with") is shown: the
 // folder tree opens at its folder and the preview holds it; a file that cannot be
 // read is said in the status bar as a click on it would say it.
@@ -283,6 +294,8 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsShown) {
     QImage picture(64, 40, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(photo));
+    for (const char* other : {"a.png", "z.png"})
+        ASSERT_TRUE(picture.save(QDir(dir.path()).filePath(other)));
     window = std::make_unique<frmMain>();
     ASSERT_TRUE(window->Form_Load());
     subOpenNamedFile(*window, photo);
@@ -291,6 +304,11 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsShown) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->fileListFocus().PicTiffTag() == photo; }, 30000));
     EXPECT_EQ(window->previewPane().box()->box().image().size(), QSize(64, 40));
     EXPECT_EQ(QDir(window->folderPane().tree()->SelectedFolder()), QDir(dir.path()));
+    // Its row, and only its row, is selected in the folder list once listed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selectedFolderRows(*window) == QStringList{photo}; },
+                                30000))
+        << qPrintable(selectedFolderRows(*window).join(", "));
+    EXPECT_EQ(window->folderPane().list()->Count(), 3);
     EXPECT_TRUE(errors.reports().empty());
 
     const QString empty = QDir(dir.path()).filePath("empty.png");
@@ -300,4 +318,34 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsShown) {
         [&] { return window->sbMain->Panel("filename")->Text().contains("empty"); }, 30000))
         << qPrintable(window->sbMain->Panel("filename")->Text());
     EXPECT_TRUE(window->fileListFocus().PicTiffTag().isEmpty());
+}
+
+// A second start with a file ("Open with" while the program runs) hands the file to
+// the window that runs, which shows it as a first start would, and ends without the
+// refusal; the running window takes later files the same way.
+TEST_F(MainWindowTest, ASecondStartHandsItsFileToTheRunningWindow) {
+    QTemporaryDir dir;
+    QImage picture(50, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    const QStringList photos{QDir(dir.path()).filePath("one.png"),
+                             QDir(dir.path()).filePath("two.png")};
+    for (const QString& photo : photos)
+        ASSERT_TRUE(picture.save(photo));
+    frmMain& w = start();
+    for (const QString& photo : photos) {
+        SCOPED_TRACE(photo.toStdString());
+        {
+            frmMain second;
+            second.setNamedFile(photo);
+            EXPECT_FALSE(second.Form_Load());
+            EXPECT_FALSE(second.FormLoaded);
+        }
+        EXPECT_TRUE(messages.shown().empty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.fileListFocus().PicTiffTag() == photo; }, 30000));
+        EXPECT_EQ(w.previewPane().box()->box().image().size(), QSize(50, 30));
+        EXPECT_EQ(QDir(w.folderPane().tree()->SelectedFolder()), QDir(dir.path()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return selectedFolderRows(w) == QStringList{photo}; }, 30000))
+            << qPrintable(selectedFolderRows(w).join(", "));
+    }
+    EXPECT_TRUE(errors.reports().empty());
 }
