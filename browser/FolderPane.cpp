@@ -236,6 +236,7 @@ void FolderPane::selectListedRow(int row) {
     lvFolder->iconView()->scrollTo(index);
     listFocus_.SelectedRowCount = 1;
     listFocus_.FolderListDropped = false;
+    emit fileRowSelected(lvFolder, row);
 }
 
 // Each thumbnail is keyed by its index and the row keeps that key as its large icon,

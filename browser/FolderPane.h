@@ -134,6 +134,8 @@ signals:
     // preview; the selected rows added to the basket (maximum: the rows of the list),
     // bar showing the add's progress; no basket row left selected; the capture dialog.
     void showRowRequested(ListView* list, int row);
+    // The row of the file to select (selectWhenListed) was selected.
+    void fileRowSelected(ListView* list, int row);
     void addToBasketRequested(const std::vector<BasketSource>& rows, int maximum, ProgressBar* bar,
                               const QString& folder);
     void captureRequested();

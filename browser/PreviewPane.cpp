@@ -311,6 +311,16 @@ void PreviewPane::subShowNoFile() {
     });
 }
 
+void PreviewPane::subShowRowPanels(ListView* list, int row) {
+    if (!list || row < 1 || row > list->Count() || list->Tag(row) != peers_.focus.PicTiffTag())
+        return;
+    previewList_ = list;
+    previewRow_ = row;
+    skipFailure([&] { subShowPreviewPanels(); });
+    previewList_ = nullptr;
+    previewRow_ = 0;
+}
+
 // A basket row of a split file shows a temporary page file: the user is told the
 // file and the page it came from, not the page file's name.
 QString PreviewPane::shownFileName(const QString& path) const {
@@ -332,8 +342,13 @@ void PreviewPane::subShowPreviewPanels() {
         list = peers_.focus.folderList();
         row = list->SelectedItem();
     }
-    if (row < 1 || row > list->Count())
+    // A row of another file than the one shown says nothing of it: the panels stay
+    // empty until the shown file's row is known (subShowRowPanels).
+    if (row < 1 || row > list->Count() || list->Tag(row) != peers_.focus.PicTiffTag()) {
+        peers_.window.statusBar()->Panel(QStringLiteral("pages"))->setText(QString());
+        peers_.window.statusBar()->Panel(QStringLiteral("resolution"))->setText(QString());
         return;
+    }
     const QString pages =
         list == peers_.focus.basketList() ? QStringLiteral("1") : list->SubItem(row, 3);
     peers_.window.statusBar()

@@ -64,6 +64,9 @@ public:
     void fncReadFile(const QString& path, ImageBox& box);
     // The preview shows no file: the picture, its name and its panels go.
     void subShowNoFile();
+    // The row of the file shown, selected after the file was shown (a file named at
+    // start or handed over): the pages and resolution panels describe it.
+    void subShowRowPanels(ListView* list, int row);
     // Applies the checked fit to the shown image again.
     void subFixedSizeTiff();
     void vsbView_Change();

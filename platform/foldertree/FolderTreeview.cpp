@@ -26,7 +26,7 @@ FolderTreeview::FolderTreeview(QWidget* parent)
     // as its parents arrive, until the folder holding it has loaded.
     // Rows arrive in batches after a folder's listing is done and may be sorted after
     // that, so every change of the rows is followed.
-    auto later = [this] { QTimer::singleShot(0, this, [this] { revealPending(); }); };
+    auto later = [this] { QTimer::singleShot(0, this, [this] { revealPending(true); }); };
     connect(model_, &QFileSystemModel::directoryLoaded, this, later);
     connect(model_, &QAbstractItemModel::rowsInserted, this, later);
     connect(model_, &QAbstractItemModel::layoutChanged, this, later);
@@ -44,9 +44,10 @@ FolderTreeview::FolderTreeview(QWidget* parent)
 }
 
 // Until the user scrolls (wheel or scroll bar), clicks or types, the selected folder
-// is kept in view while its parents load and while the view gets its size. A new
-// size moves the rows only when the folder has left the view: a drag of a splitter
-// beside the tree does not scroll it under the pointer.
+// is kept in view while its parents load and while the view gets its size. Rows that
+// arrive and new sizes move the rows only when the folder has left the view: a drag
+// of a splitter beside the tree, or folders made meanwhile, do not scroll the tree
+// under the pointer.
 void FolderTreeview::revealPending(bool onlyWhenHidden) {
     if (!revealPending_ || !currentIndex().isValid())
         return;

@@ -84,6 +84,7 @@ void frmMain::connectPanes() {
     // The folder pane's requests: a row to show, rows for the basket, the basket's bar
     // for the listing's progress, a stop of the listing that the basket's print obeys.
     connect(folder_, &FolderPane::showRowRequested, preview_, &PreviewPane::subShowSelectedFile);
+    connect(folder_, &FolderPane::fileRowSelected, preview_, &PreviewPane::subShowRowPanels);
     connect(folder_, &FolderPane::addToBasketRequested, basket_, &BasketPane::addFolderRows);
     connect(folder_, &FolderPane::captureRequested, this, &frmMain::subShowCaptureDialog);
     connect(folder_, &FolderPane::listingStarted, basket_, &BasketPane::showListingBar);

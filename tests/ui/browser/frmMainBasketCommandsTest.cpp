@@ -259,6 +259,7 @@ TEST_F(BasketCommands, DeletingTheShownRowEmptiesThePreview) {
     auto click = [&](int row) {
         list->setSelectedItem(row);
         w.basketPane().lvPages_ItemClick(row);
+        w.basketPane().lvPages_MouseUp(1, 0, 0, 0);
     };
     click(2);
     ASSERT_EQ(w.previewPane().box()->box().ImageWidth(), 42);

@@ -276,6 +276,7 @@ TEST_F(BasketTest, AShownPageIsNamedByItsFileAndPage) {
     for (const auto& c : cases) {
         list->setSelectedItem(c.row);
         w.basketPane().lvPages_ItemClick(c.row);
+        w.basketPane().lvPages_MouseUp(1, 0, 0, 0);
         ASSERT_EQ(w.fileListFocus().PicTiffTag(), list->Tag(c.row));
         EXPECT_EQ(w.sbMain->Panel("filename")->Text(), QString::fromLatin1(c.name));
     }

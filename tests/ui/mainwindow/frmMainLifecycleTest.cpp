@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -305,10 +306,16 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsShown) {
     EXPECT_EQ(window->previewPane().box()->box().image().size(), QSize(64, 40));
     EXPECT_EQ(QDir(window->folderPane().tree()->SelectedFolder()), QDir(dir.path()));
     // Its row, and only its row, is selected in the folder list once listed.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return selectedFolderRows(*window) == QStringList{photo}; },
-                                30000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window->folderPane().list()->Count() == 3 &&
+                   selectedFolderRows(*window) == QStringList{photo};
+        },
+        30000))
         << qPrintable(selectedFolderRows(*window).join(", "));
-    EXPECT_EQ(window->folderPane().list()->Count(), 3);
+    EXPECT_EQ(window->sbMain->Panel("pages")->Text(), "1 page(s)");
+    EXPECT_TRUE(window->sbMain->Panel("resolution")->Text().startsWith("64 x 40", Qt::CaseInsensitive))
+        << qPrintable(window->sbMain->Panel("resolution")->Text());
     EXPECT_TRUE(errors.reports().empty());
 
     const QString empty = QDir(dir.path()).filePath("empty.png");
@@ -331,7 +338,17 @@ TEST_F(MainWindowTest, ASecondStartHandsItsFileToTheRunningWindow) {
                              QDir(dir.path()).filePath("two.png")};
     for (const QString& photo : photos)
         ASSERT_TRUE(picture.save(photo));
+    // A row of another folder is selected and shown first.
+    QTemporaryDir before;
+    const QString earlier = QDir(before.path()).filePath("earlier.png");
+    ASSERT_TRUE(QImage(20, 10, QImage::Format_RGB32).save(earlier));
+    picbasket::Setup.LastFolder = before.path();
+    writeSetupFile();
     frmMain& w = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.folderPane().list()->Count() == 1; }, 30000));
+    w.folderPane().list()->setSelectedItem(1);
+    w.previewPane().subShowSelectedFile(w.folderPane().list(), 1);
+    ASSERT_EQ(w.fileListFocus().PicTiffTag(), earlier);
     for (const QString& photo : photos) {
         SCOPED_TRACE(photo.toStdString());
         {
@@ -346,6 +363,10 @@ TEST_F(MainWindowTest, ASecondStartHandsItsFileToTheRunningWindow) {
         EXPECT_EQ(QDir(w.folderPane().tree()->SelectedFolder()), QDir(dir.path()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return selectedFolderRows(w) == QStringList{photo}; }, 30000))
             << qPrintable(selectedFolderRows(w).join(", "));
+        // The panels describe the file handed over, not a row selected before.
+        EXPECT_EQ(w.sbMain->Panel("filename")->Text(), QFileInfo(photo).fileName());
+        EXPECT_TRUE(w.sbMain->Panel("resolution")->Text().startsWith("50 x 30", Qt::CaseInsensitive))
+            << qPrintable(w.sbMain->Panel("resolution")->Text());
     }
     EXPECT_TRUE(errors.reports().empty());
 }
