@@ -40,10 +40,12 @@ TEST_F(WaitDialog, OpensWithTheProcessingTextAndStaysModeless) {
     EXPECT_FALSE(dialog.isModal());
 }
 
-// Every showing opens in the middle of the owner's window, where it stands then.
+// Every showing opens in the middle of the owner's window, where it stands then,
+// wherever the dialog was moved to before.
 TEST_F(WaitDialog, OpensCentredOnItsOwnersWindow) {
     frmStatus dialog(&owner);
     for (const QRect& place : {QRect(10, 10, 500, 400), QRect(260, 170, 500, 400)}) {
+        dialog.move(place.topLeft() + QPoint(place.width() - 30, 5));
         owner.setGeometry(place);
         owner.show();
         QApplication::processEvents();
