@@ -331,11 +331,17 @@ void frmTwain::mnuFit_Click(int index) {
         box().setZoom(100);
 }
 
+// While the devices are looked for and pages come in, the settings are greyed and
+// the pointer over the dialog says the program is busy (Cancel and Exit still work).
 void frmTwain::setAcquiring(bool acquiring) {
     acquiring = acquiring || acquireRunning_;
     FrameTwain->setEnabled(!acquiring);
     cmdAcquire->setEnabled(!acquiring);
     cmdCancel->setEnabled(acquiring && box().TwainAcquiring());
+    if (acquiring)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 TwainDiskTarget frmTwain::diskTargetFromControls() const {

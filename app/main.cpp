@@ -24,11 +24,14 @@ int main(int argc, char** argv) {
     setPrintBackend(&printer);
 
     frmMain window;
-    // A second copy has shown its refusal and ends here.
+    const QStringList named = QApplication::arguments().mid(1);
+    if (!named.isEmpty())
+        window.setNamedFile(named.first());
+    // A second copy has handed its file to the first or shown its refusal, and ends
+    // here.
     if (!window.Form_Load())
         return 0;
     window.setWindowTitle(ApplicationTitle);
-    const QStringList named = QApplication::arguments().mid(1);
     if (!named.isEmpty())
         subOpenNamedFile(window, named.first());
     window.show();

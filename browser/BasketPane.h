@@ -141,6 +141,8 @@ signals:
     void slideShowRequested();
     void screensaverRequested(int generateMode);
     void temporaryPagesDeleteRequested();
+    // The row the preview showed was removed: the preview is to show nothing.
+    void shownRowRemoved();
     // The folder list's selected rows are wanted for a drop (addDroppedFolderRows);
     // the listing that shows its progress on the bar is to stop (a press on it); the
     // batch menu is to pop up at a point of the screen.

@@ -181,10 +181,20 @@ QString fncTemporaryRowsNote(const ListView& basket) {
     return joinLines(lines);
 }
 
+// A removed row the preview showed is shown no longer: its picture and name leave
+// the preview and the status bar (unless another row of the basket holds the file).
 void BasketPane::cmdPagesDelete_Click() {
     errorTail(QStringLiteral("FrmMain.cmdPagesDelete_Click"), [&] {
+        const QString shown = listFocus_.PicTiffTag();
+        bool shownRemoved = false;
+        for (int row : lvPages->SelectedRows())
+            shownRemoved = shownRemoved || (!shown.isEmpty() && lvPages->Tag(row) == shown);
         subRemoveSelectedItems(*lvPages);
         setQueuePanel();
+        for (int row = 1; shownRemoved && row <= lvPages->Count(); ++row)
+            shownRemoved = lvPages->Tag(row) != shown;
+        if (shownRemoved)
+            emit shownRowRemoved();
     });
 }
 

@@ -31,7 +31,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QListView>
 #include <QTimer>
+#include <QTreeView>
 
 namespace picbasket {
 
@@ -202,6 +204,39 @@ void FolderPane::subShowFilesInFolder(const QString& folder) {
 void FolderPane::endFolderListing() {
     emit listingEnded();
     AbortFolderListing = false;
+    if (!fileToSelect_.isEmpty() && !fileMain.Path.isEmpty() &&
+        QFileInfo(fileToSelect_).absoluteDir() == QDir(fileMain.Path))
+        fileToSelect_.clear();
+}
+
+void FolderPane::selectWhenListed(const QString& path) {
+    fileToSelect_ = QFileInfo(path).absoluteFilePath();
+    if (folderListing->isRunning() || timerShowFiles->isActive())
+        return;
+    for (int row = 1; row <= lvFolder->Count(); ++row)
+        if (isFileToSelect(lvFolder->Tag(row)))
+            return selectListedRow(row);
+}
+
+bool FolderPane::isFileToSelect(const QString& path) const {
+    return !fileToSelect_.isEmpty() && !path.isEmpty() &&
+           (path == fileToSelect_ || QFileInfo(path) == QFileInfo(fileToSelect_));
+}
+
+// The row alone is selected and brought into view, as a click on it leaves it; the
+// preview shows its file already.
+void FolderPane::selectListedRow(int row) {
+    fileToSelect_.clear();
+    for (int r : lvFolder->SelectedRows())
+        lvFolder->setSelected(r, false);
+    lvFolder->setSelectedItem(row);
+    lvFolder->setSelected(row, true);
+    const QModelIndex index = lvFolder->reportView()->model()->index(row - 1, 0);
+    lvFolder->reportView()->scrollTo(index);
+    lvFolder->iconView()->scrollTo(index);
+    listFocus_.SelectedRowCount = 1;
+    listFocus_.FolderListDropped = false;
+    emit fileRowSelected(lvFolder, row);
 }
 
 // Each thumbnail is keyed by its index and the row keeps that key as its large icon,
@@ -220,7 +255,9 @@ void FolderPane::addFolderRow(const FolderRow& row) {
         added.subItems << text;
     added.iconKey = row.thumbnail.isNull() ? QString() : key;
     added.smallIconKey = Setup.FolderList.ViewMode == 0 ? key : DetailIconKey;
-    lvFolder->AddRow(added);
+    const int at = lvFolder->AddRow(added);
+    if (isFileToSelect(row.tag))
+        selectListedRow(at);
 }
 
 void FolderPane::showFolderIcons(bool thumbnails) {

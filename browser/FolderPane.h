@@ -103,6 +103,11 @@ public:
     // just written, only when the file lies in that folder.
     void relistSoon();
     void relistIfHolds(const QString& file);
+    // The file shown at start or handed over by a second start: its row is selected,
+    // now when its folder is listed already, else when the listing of its folder
+    // adds it. The listing of its folder ending forgets it.
+    void selectWhenListed(const QString& path);
+    const QString& fileToSelect() const { return fileToSelect_; }
     // Places the caption, its tool bar and the list in the pane's rectangle.
     void layOut();
     // The pictures of the pane's tool buttons, put on at start and taken off at the end.
@@ -129,6 +134,8 @@ signals:
     // preview; the selected rows added to the basket (maximum: the rows of the list),
     // bar showing the add's progress; no basket row left selected; the capture dialog.
     void showRowRequested(ListView* list, int row);
+    // The row of the file to select (selectWhenListed) was selected.
+    void fileRowSelected(ListView* list, int row);
     void addToBasketRequested(const std::vector<BasketSource>& rows, int maximum, ProgressBar* bar,
                               const QString& folder);
     void captureRequested();
@@ -169,8 +176,12 @@ private:
     std::unique_ptr<ImageList> ilFolder;
     QTimer* timerShowFiles;
     FolderListing* folderListing;
+    // The file whose row the listing selects when it adds it (selectWhenListed).
+    QString fileToSelect_;
 
     void addFolderRow(const FolderRow& row);
+    bool isFileToSelect(const QString& path) const;
+    void selectListedRow(int row);
     void endFolderListing();
     void showFolderIcons(bool thumbnails);
 

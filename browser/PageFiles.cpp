@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +27,22 @@ PageFiles::PageFiles(QString folder)
 QString PageFiles::nameFor(const QString& fileName, int page, double draw) {
     const auto part = static_cast<int>(std::floor(9999 * std::clamp(draw, 0.0, 0.9999999)));
     return QStringLiteral("%1%2_%3.tif").arg(fileName).arg(page).arg(part);
+}
+
+int PageFiles::pageOf(const QString& pageFile, const QString& source) {
+    const QString sourceName = QFileInfo(source).fileName();
+    const QString name = QFileInfo(pageFile).fileName();
+    if (sourceName.isEmpty() || !name.startsWith(sourceName))
+        return 0;
+    static const QRegularExpression rest(QStringLiteral("^([0-9]{1,9})_[0-9]{1,4}\\.tif$"));
+    const QRegularExpressionMatch m = rest.match(name.mid(sourceName.size()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QString PageFiles::captionOf(const QString& pageFile, const QString& source) {
+    const int page = pageOf(pageFile, source);
+    return page > 0 ? QStringLiteral("%1, page %2").arg(QFileInfo(source).fileName()).arg(page)
+                    : QString();
 }
 
 QString PageFiles::write(ImageBox& box, const QString& fileName, int page) const {

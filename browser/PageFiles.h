@@ -22,6 +22,12 @@ public:
 
     // The name of a page for one draw, without the folder.
     static QString nameFor(const QString& fileName, int page, double draw);
+    // The page number a page file of that source file carries in its name, 0 when
+    // the name is not one nameFor gives for the source.
+    static int pageOf(const QString& pageFile, const QString& source);
+    // What the user is told a page file holds: "scan.tif, page 2"; "" when the file
+    // is not a page file of the source.
+    static QString captionOf(const QString& pageFile, const QString& source);
 
     // Writes the box's image exactly (SaveExactTiff) into a new page file and returns
     // its path. Raises AppError 0x8000FFFF when the file cannot be written, or when

@@ -4,6 +4,7 @@
 #include "browser/PreviewPane.h"
 
 #include "browser/FileListFocus.h"
+#include "browser/PageFiles.h"
 #include "browser/SelectionController.h"
 #include "controls/common/PaneControls.h"
 #include "controls/common/PaneWindow.h"
@@ -262,7 +263,7 @@ void PreviewPane::fncReadFile(const QString& path, ImageBox& box) {
         peers_.focus.setPicTiffTag(path);
         peers_.window.statusBar()
             ->Panel(QStringLiteral("filename"))
-            ->setText(FileInfo().fName32bit());
+            ->setText(shownFileName(path));
         subShowPreviewPanels();
         ibMain->show();
         box.setTag(path);
@@ -298,6 +299,39 @@ void PreviewPane::ibMain_LoadSettled() {
     });
 }
 
+void PreviewPane::subShowNoFile() {
+    errorTail(QStringLiteral("FrmMain.subShowNoFile"), [&] {
+        ImageBox& box = ibMain->box();
+        box.Clear();
+        box.setTag(QString());
+        peers_.focus.setPicTiffTag(QString());
+        emit originalImageLoaded(QImage());
+        subClearFilePanels();
+        subFitPreview(PicViewImage, ibMain, hsbView, vsbView);
+    });
+}
+
+void PreviewPane::subShowRowPanels(ListView* list, int row) {
+    if (!list || row < 1 || row > list->Count() || list->Tag(row) != peers_.focus.PicTiffTag())
+        return;
+    previewList_ = list;
+    previewRow_ = row;
+    skipFailure([&] { subShowPreviewPanels(); });
+    previewList_ = nullptr;
+    previewRow_ = 0;
+}
+
+// A basket row of a split file shows a temporary page file: the user is told the
+// file and the page it came from, not the page file's name.
+QString PreviewPane::shownFileName(const QString& path) const {
+    if (previewList_ && previewList_ == peers_.focus.basketList() && previewRow_ >= 1) {
+        const QString caption = PageFiles::captionOf(path, previewList_->SubItem(previewRow_, 4));
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return FileInfo().fName32bit();
+}
+
 // "pages" and "resolution" describe the row being previewed: a folder row has a
 // pages column, a basket row is always one page (multipage files are split when
 // they are added). Called from elsewhere, the folder list's selected row is used.
@@ -308,8 +342,13 @@ void PreviewPane::subShowPreviewPanels() {
         list = peers_.focus.folderList();
         row = list->SelectedItem();
     }
-    if (row < 1 || row > list->Count())
+    // A row of another file than the one shown says nothing of it: the panels stay
+    // empty until the shown file's row is known (subShowRowPanels).
+    if (row < 1 || row > list->Count() || list->Tag(row) != peers_.focus.PicTiffTag()) {
+        peers_.window.statusBar()->Panel(QStringLiteral("pages"))->setText(QString());
+        peers_.window.statusBar()->Panel(QStringLiteral("resolution"))->setText(QString());
         return;
+    }
     const QString pages =
         list == peers_.focus.basketList() ? QStringLiteral("1") : list->SubItem(row, 3);
     peers_.window.statusBar()

@@ -62,6 +62,11 @@ public:
     // Loads the file into the box and fills the file panels; a file that cannot be
     // loaded leaves nothing shown.
     void fncReadFile(const QString& path, ImageBox& box);
+    // The preview shows no file: the picture, its name and its panels go.
+    void subShowNoFile();
+    // The row of the file shown, selected after the file was shown (a file named at
+    // start or handed over): the pages and resolution panels describe it.
+    void subShowRowPanels(ListView* list, int row);
     // Applies the checked fit to the shown image again.
     void subFixedSizeTiff();
     void vsbView_Change();
@@ -211,6 +216,7 @@ private:
     void subShowPreviewPanels();
     void subClearFilePanels();
     void subShowUnreadableFile(const QString& path, const QString& reason);
+    QString shownFileName(const QString& path) const;
 
     PreviewPeers peers_;
 };

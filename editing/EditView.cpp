@@ -229,7 +229,7 @@ QWidget* EditView::taskPanel(const QString& name) const {
 
 // The dialog stacks the shown panel, the shared colour and location frames while they
 // are shown, and the row of Preview, Confirm, Reset and the original image.
-void EditView::fitDialogToPanel() {
+void EditView::fitDialogToPanel(int leastTop) {
     int top = 0;
     for (QWidget* panel : taskPanels)
         if (!panel->isHidden())
@@ -241,7 +241,7 @@ void EditView::fitDialogToPanel() {
         frame->move(DialogMargin, top + DialogMargin / 2);
         top = frame->y() + frame->height();
     }
-    top += DialogMargin;
+    top = std::max(top + DialogMargin, leastTop);
     int x = DialogMargin;
     for (QPushButton* button : {cmdApply, cmdOK, cmdReset, cmdOriginalImage}) {
         button->move(x, top);

@@ -365,7 +365,8 @@ private:
 
 private:
     void buildTaskPanels();
-    void fitDialogToPanel();
+    // The buttons' row stands below the shown panel, and no higher than leastTop.
+    void fitDialogToPanel(int leastTop = 0);
     void subEnterEditView();
     void subLeaveEditView();
     void subStartEditingImage(bool wholeBasketShown);

@@ -5,6 +5,7 @@
 
 #include "browser/PreviewedFile.h"
 #include "browser/SelectionController.h"
+#include "browser/modBasketList.h"
 #include "controls/buttons/modButtonPicture.h"
 #include "controls/dialogs/modCommonDialog.h"
 #include "controls/explorerbar/isExplorerBar.h"
@@ -28,6 +29,8 @@
 #include "platform/comctl/ListView.h"
 #include "platform/imagebox/ImageBoxView.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace picbasket {
@@ -60,7 +63,12 @@ void EditView::cmdOK_Click() {
         ConfirmedImageData = confirmed;
         PreviewIntermediate = false;
         CurrentTask.TaskID = int32_t(TaskType::None);
+        // Finish takes the place of Confirm, not of a control of the confirmed task's
+        // panel (the crop's "Select region"): a click meant for that control would
+        // leave the edit view.
+        const int buttonRow = cmdOK->y();
         eb_ItemClick(SpecialGroup, QStringLiteral("Nothing"));
+        fitDialogToPanel(buttonRow);
         cmdOK->setText(QStringLiteral("Finish"));
         cmdOK->setEnabled(true);
         window_.subResize();
@@ -134,7 +142,28 @@ void EditView::subClearTaskBasket() {
     ImageModified = false;
 }
 
+namespace {
+
+// The folder a task basket was last opened from or saved to in this run, where the
+// next task-basket dialog opens; before the first, the image basket's folder, else
+// the home folder (never the folder the program was started from).
+QString TaskBasketFolder;
+
+QString taskBasketDialogFolder() {
+    for (const QString& folder : {TaskBasketFolder, BasketFolder})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
+}
+
+void rememberTaskBasketFolder(const QString& file) {
+    TaskBasketFolder = QFileInfo(file).absolutePath();
+}
+
+} // namespace
+
 void EditView::subOpenTaskBasketFile() {
+    CommonDialog.InitDir = taskBasketDialogFolder();
     CommonDialog.FileName.clear();
     CommonDialog.DialogTitle = QStringLiteral("Open task basket");
     CommonDialog.Filter = QStringLiteral("Task basket file (*.tbf)|*.tbf");
@@ -143,6 +172,7 @@ void EditView::subOpenTaskBasketFile() {
     const QString file = CommonDialog.FileName;
     if (file.isEmpty())
         return;
+    rememberTaskBasketFolder(file);
     if (!fncOpenTaskBasket(file, *lvEdit, *lvEditPreview, lvEditBatch)) {
         msgBox(joinLines({QStringLiteral("Error opening task basket!"),
                           QStringLiteral("Please select a valid task basket file.")}),
@@ -155,6 +185,7 @@ void EditView::subOpenTaskBasketFile() {
 void EditView::subSaveTaskBasketFile() {
     if (lvEdit->Count() == 0)
         return;
+    CommonDialog.InitDir = taskBasketDialogFolder();
     CommonDialog.FileName.clear();
     CommonDialog.DialogTitle = QStringLiteral("Save task basket");
     CommonDialog.Filter = QStringLiteral("Task basket file (*.tbf)|*.tbf");
@@ -163,6 +194,7 @@ void EditView::subSaveTaskBasketFile() {
     QString file = CommonDialog.FileName;
     if (file.isEmpty())
         return;
+    rememberTaskBasketFolder(file);
     if (!fncSaveTaskBasket(file, lvEditBatch))
         msgBox(joinLines({QStringLiteral("Error saving task basket!"),
                           QStringLiteral("Please try again!")}),

@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace picbasket {
 
@@ -76,8 +78,27 @@ void frmStatus::showWaiting() {
     lblMessage->clear();
     pbQueue->setRange(0, 0);
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::NonModal);
+    centreOnOwner();
     show();
     raise();
+}
+
+// Each showing opens in the middle of the owner's window, wherever that window
+// stands now, kept on the owner's screen.
+void frmStatus::centreOnOwner() {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    adjustSize();
+    const QRect outer = owner->frameGeometry();
+    const QSize frame = isVisible() ? frameGeometry().size() : size();
+    QPoint at = outer.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - frame.width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+    }
+    move(at);
 }
 
 void frmStatus::closeWaiting() {

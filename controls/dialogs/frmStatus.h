@@ -30,8 +30,8 @@ public:
     // Lets pending events run once, shows the cancelling text, sets CancelOperation.
     void cmdCancel_Click();
 
-    // WaitIndicator: show with the processing text and a cleared cancel flag, the
-    // progress bar, hide.
+    // WaitIndicator: show, centred on the owner's window, with the processing text
+    // and a cleared cancel flag; the progress bar; hide.
     void showWaiting() override;
     ProgressIndicator& progress() override { return progress_; }
     void closeWaiting() override;
@@ -61,6 +61,7 @@ private:
     };
 
     void buildControls();
+    void centreOnOwner();
     QueueBar progress_{*this};
     bool closingByOwner_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace picbasket {
@@ -25,10 +26,13 @@ FolderTreeview::FolderTreeview(QWidget* parent)
     // as its parents arrive, until the folder holding it has loaded.
     // Rows arrive in batches after a folder's listing is done and may be sorted after
     // that, so every change of the rows is followed.
-    auto later = [this] { QTimer::singleShot(0, this, [this] { revealPending(); }); };
+    auto later = [this] { QTimer::singleShot(0, this, [this] { revealPending(true); }); };
     connect(model_, &QFileSystemModel::directoryLoaded, this, later);
     connect(model_, &QAbstractItemModel::rowsInserted, this, later);
     connect(model_, &QAbstractItemModel::layoutChanged, this, later);
+    // A scroll by the scroll bars is the user's too.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { revealPending_ = false; });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 const QString folder = current.isValid() ? model_->filePath(current) : QString();
@@ -39,16 +43,22 @@ FolderTreeview::FolderTreeview(QWidget* parent)
             });
 }
 
-// Until the user scrolls, clicks or types, the selected folder is kept in view while
-// its parents load and while the view gets its size.
-void FolderTreeview::revealPending() {
-    if (revealPending_ && currentIndex().isValid())
-        scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+// Until the user scrolls (wheel or scroll bar), clicks or types, the selected folder
+// is kept in view while its parents load and while the view gets its size. Rows that
+// arrive and new sizes move the rows only when the folder has left the view: a drag
+// of a splitter beside the tree, or folders made meanwhile, do not scroll the tree
+// under the pointer.
+void FolderTreeview::revealPending(bool onlyWhenHidden) {
+    if (!revealPending_ || !currentIndex().isValid())
+        return;
+    if (onlyWhenHidden && viewport()->rect().contains(visualRect(currentIndex())))
+        return;
+    scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void FolderTreeview::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
-    QTimer::singleShot(0, this, [this] { revealPending(); });
+    QTimer::singleShot(0, this, [this] { revealPending(true); });
 }
 
 bool FolderTreeview::viewportEvent(QEvent* event) {

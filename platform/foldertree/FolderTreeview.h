@@ -30,7 +30,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void revealPending();
+    void revealPending(bool onlyWhenHidden = false);
 
     QFileSystemModel* model_;
     QString lastEmitted_;

@@ -84,6 +84,7 @@ void frmMain::connectPanes() {
     // The folder pane's requests: a row to show, rows for the basket, the basket's bar
     // for the listing's progress, a stop of the listing that the basket's print obeys.
     connect(folder_, &FolderPane::showRowRequested, preview_, &PreviewPane::subShowSelectedFile);
+    connect(folder_, &FolderPane::fileRowSelected, preview_, &PreviewPane::subShowRowPanels);
     connect(folder_, &FolderPane::addToBasketRequested, basket_, &BasketPane::addFolderRows);
     connect(folder_, &FolderPane::captureRequested, this, &frmMain::subShowCaptureDialog);
     connect(folder_, &FolderPane::listingStarted, basket_, &BasketPane::showListingBar);
@@ -93,6 +94,7 @@ void frmMain::connectPanes() {
     // The basket's.
     basket_->useBatchTaskRows(edit->taskRows());
     connect(basket_, &BasketPane::showRowRequested, preview_, &PreviewPane::subShowSelectedFile);
+    connect(basket_, &BasketPane::shownRowRemoved, preview_, &PreviewPane::subShowNoFile);
     connect(basket_, &BasketPane::savePreviewAsRequested, preview_,
             &PreviewPane::mnuSavePreviewAs_Click);
     connect(basket_, &BasketPane::folderRelistRequested, folder_, &FolderPane::relistSoon);

@@ -52,8 +52,11 @@ public:
     // Which file list the preview follows, shared by the lists and the preview.
     FileListFocus& fileListFocus() { return listFocus_; }
 
-    // Start-up. False when another copy runs: the refusal was shown and the program
-    // must end without any shut-down step.
+    // The file named on the command line, set before Form_Load: when another copy
+    // runs, Form_Load hands it to that copy.
+    void setNamedFile(const QString& path) { namedFile_ = path; }
+    // Start-up. False when another copy runs: the file named was handed to it, or the
+    // refusal was shown, and the program must end without any shut-down step.
     bool Form_Load();
     // Re-applies the display settings of the setup record (thumbnail sizes,
     // full-row select, tool tips).
@@ -163,6 +166,9 @@ private:
     void Form_Unload();
 
     InstanceLock instanceLock_;
+    // Listens for the files later starts hand over while this copy holds the lock.
+    InstanceChannel* instanceChannel_ = nullptr;
+    QString namedFile_;
     frmFrameDummy* frameDummy_ = nullptr;
     frmDummy* dummy_ = nullptr;
     bool unloaded_ = false;

@@ -21,6 +21,7 @@
 #include "platform/comctl/StatusBar.h"
 #include "platform/foldertree/FolderTreeview.h"
 #include "platform/imagebox/ImageBoxView.h"
+#include "shell/mainwindow/modOpenNamedFile.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -73,11 +74,20 @@ bool frmMain::Form_Load() {
     errorTail(QStringLiteral("FrmMain.Form_Load"), [&] {
         CurrentActivity = QStringLiteral("Loading all controls and settings");
         if (!instanceLock_.tryAcquire()) {
+            // A file to show goes to the window that runs, which shows it; without
+            // one, or when that copy does not take it, the refusal is said.
+            keepRunning = false;
+            if (!namedFile_.isEmpty() &&
+                fncHandToRunningInstance(fncInstanceChannelName(), namedFile_))
+                return;
             msgBox(fncSecondInstanceText(QString::fromUtf8(version::Title)),
                    mb::Critical | mb::OKOnly, ApplicationTitle);
-            keepRunning = false;
             return;
         }
+        instanceChannel_ = new InstanceChannel(this);
+        connect(instanceChannel_, &InstanceChannel::fileHanded, this,
+                [this](const QString& path) { subShowHandedFile(*this, path); });
+        instanceChannel_->listen(fncInstanceChannelName());
         // No seeding: temporary page names draw from QRandomGenerator::global(),
         // which seeds itself from the system.
         subSetup();
@@ -91,10 +101,12 @@ bool frmMain::Form_Load() {
 void frmMain::subSetup() {
     errorTail(QStringLiteral("FrmMain.subSetup"), [&] {
         CurrentActivity = QStringLiteral("Setting up Main Application");
+        // Every extension the program reads is listed, the JPEG 2000 codestream's
+        // ".j2k" and ".j2c" as well as ".jpc".
         folder_->folderFiles().Pattern = QStringLiteral(
             "*.jpg*;*.jpeg*;*.tif*;*.tiff*;*.gif*;*.bmp*;*.pcx*;*.png*;*.wbm*;*.wbmp*;*.psd*;"
             "*.psp*;*.pic*;*.pix*;*.pxr*;*.xpm*;*.raw*;*.dcx*;*.sgi*;*.tga*;*.wmf*;*.emf*;*.pbm*;"
-            "*.pgm*;*.ppm*;*.jng*;*.mng*;*.koa*;*.jp2*;*.jpc*;*.pcd*;*.ras*;*.tga*;*.cut*;*.iff*;"
+            "*.pgm*;*.ppm*;*.jng*;*.mng*;*.koa*;*.jp2*;*.jpc*;*.j2k*;*.j2c*;*.pcd*;*.ras*;*.tga*;*.cut*;*.iff*;"
             "*.lbm*");
         subLoadSettings();
         MetadataTab = 0;
@@ -393,6 +405,8 @@ void frmMain::Form_Unload() {
     } catch (...) {
         // Nothing the user could act on: a window or a file that cannot go stays.
     }
+    delete instanceChannel_;
+    instanceChannel_ = nullptr;
     instanceLock_.release();
 }
 

@@ -11,4 +11,9 @@ class frmMain;
 // the window is first shown.
 void subOpenNamedFile(frmMain& window, const QString& path);
 
+// A file handed over by a second start (a file manager's "Open with" while the
+// program runs) is shown as at start: the folder tree goes to its folder, whose
+// listing selects its row, and the preview loads it; the window comes to the front.
+void subShowHandedFile(frmMain& window, const QString& path);
+
 } // namespace picbasket

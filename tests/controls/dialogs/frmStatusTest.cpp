@@ -5,6 +5,7 @@
 #include "platform/imagebox/ImageBox.h"
 #include "tests/common/TestSupport.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -37,6 +38,24 @@ TEST_F(WaitDialog, OpensWithTheProcessingTextAndStaysModeless) {
     EXPECT_EQ(dialog.lblMessage->text(), QString());
     EXPECT_EQ(dialog.cmdCancel->text(), "Cancel");
     EXPECT_FALSE(dialog.isModal());
+}
+
+// Every showing opens in the middle of the owner's window, where it stands then,
+// wherever the dialog was moved to before.
+TEST_F(WaitDialog, OpensCentredOnItsOwnersWindow) {
+    frmStatus dialog(&owner);
+    for (const QRect& place : {QRect(10, 10, 500, 400), QRect(260, 170, 500, 400)}) {
+        dialog.move(place.topLeft() + QPoint(place.width() - 30, 5));
+        owner.setGeometry(place);
+        owner.show();
+        QApplication::processEvents();
+        dialog.showWaiting();
+        QApplication::processEvents();
+        const QPoint off = dialog.frameGeometry().center() - owner.frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 4)
+            << place.x() << "," << place.y() << ": off by " << off.x() << "," << off.y();
+        dialog.closeWaiting();
+    }
 }
 
 TEST_F(WaitDialog, CancelTwiceKeepsTheFlagAndTheCancellingText) {

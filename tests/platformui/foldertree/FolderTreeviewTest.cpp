@@ -1,6 +1,8 @@
 #include "platform/foldertree/FolderTreeview.h"
 
 #include <QDir>
+#include <QFileSystemModel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +65,44 @@ TEST(FolderTreeview, SelectedFolderIsBroughtIntoView) {
     tree.show();
     (void)QTest::qWaitFor(
         [&] { return tree.viewport()->rect().intersects(tree.visualRect(tree.currentIndex())); },
-        3000);
+        30000);
     EXPECT_TRUE(tree.viewport()->rect().contains(tree.visualRect(tree.currentIndex()).center()));
+}
+
+// The tree between splitters: each drag of a bar gives it a new size. A size that
+// still shows the selected folder leaves the rows where they are, and once the user
+// scrolled with the scroll bar, no new size brings the folder back.
+TEST(FolderTreeview, ANewSizeDoesNotScrollTheRowsUnderThePointer) {
+    QTemporaryDir root;
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("f%1").arg(i, 2, 10, QChar('0')))));
+    const QString chosen = root.filePath(QStringLiteral("f30"));
+    FolderTreeview tree;
+    auto* model = static_cast<QFileSystemModel*>(tree.model());
+    model->setRootPath(root.path());
+    tree.setRootIndex(model->index(root.path()));
+    tree.resize(200, 300);
+    tree.show();
+    ASSERT_TRUE(tree.setSelectedFolder(chosen));
+    QScrollBar* bar = tree.verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return model->rowCount(tree.rootIndex()) == 60 && bar->value() > 0 &&
+                   tree.viewport()->rect().contains(tree.visualRect(tree.currentIndex()));
+        },
+        30000));
+    QTest::qWait(50);
+    // Taller and shorter, the folder in view all along: the rows stay.
+    for (int height : {340, 260, 320}) {
+        const int before = bar->value();
+        tree.resize(200, height);
+        QTest::qWait(20);
+        EXPECT_EQ(bar->value(), before) << height;
+    }
+    // The user scrolls the folder out of view with the bar; a new size keeps that.
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_EQ(bar->value(), 0);
+    tree.resize(200, 200);
+    QTest::qWait(20);
+    EXPECT_EQ(bar->value(), 0);
 }

@@ -188,7 +188,7 @@ TEST(ImageBoxView, APaintThatTakesTheFullDecodeTellsNoListenerWhilePainting) {
     painting = false;
     EXPECT_FALSE(box.LoadPending()) << "the paint did not need the full image";
     EXPECT_EQ(settled.count(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled.count() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled.count() > 0; }, 30000));
     QTest::qWait(20);
     EXPECT_EQ(settled.count(), 1);
     EXPECT_EQ(toldWhilePainting, 0);

@@ -391,13 +391,17 @@ TEST_F(TwainTest, ExitWhileTheDevicesAreReadKeepsTheDialogUntilTheClickEnds) {
     settings.device = "fake:0";
     open();
     bool frameEnabled = true;
+    Qt::CursorShape pointer = Qt::ArrowCursor;
     QTimer::singleShot(100, dialog.get(), [&] {
         frameEnabled = dialog->FrameTwain->isEnabled();
+        pointer = dialog->cursor().shape();
         dialog->cmdExit_Click();
     });
     dialog->cmdAcquire_Click();
     EXPECT_FALSE(frameEnabled);
     EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(pointer, Qt::BusyCursor) << "the greyed dialog says it is busy";
+    EXPECT_EQ(dialog->cursor().shape(), Qt::ArrowCursor) << "the busy pointer went with the scan";
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(window->basketPane().list()->Count(), 1);
     EXPECT_TRUE(dialog->FrameTwain->isEnabled());

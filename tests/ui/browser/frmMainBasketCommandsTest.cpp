@@ -4,6 +4,7 @@
 #include "controls/dialogs/frmStatus.h"
 #include "core/AppPaths.h"
 #include "engine/batch/BasketRows.h"
+#include "metadata/MetadataPane.h"
 #include "platform/comctl/ListView.h"
 #include "platform/comctl/StatusBar.h"
 #include "platform/imagebox/ImageBoxView.h"
@@ -248,6 +249,37 @@ TEST_F(BasketCommands, DeleteAndSelectAllKeysAndTheQueuePanel) {
     EXPECT_EQ(w.basketPane().list()->Text(1), QStringLiteral("img2"));
     EXPECT_EQ(w.sbMain->Panel(QStringLiteral("queue"))->Text(),
               QStringLiteral("1 file(s) in basket"));
+}
+
+// Deleting the row the preview shows takes its picture and name out of the preview
+// and the status bar; deleting another row leaves the preview as it is.
+TEST_F(BasketCommands, DeletingTheShownRowEmptiesThePreview) {
+    frmMain& w = startWithRows(3);
+    ListView* list = w.basketPane().list();
+    auto click = [&](int row) {
+        list->setSelectedItem(row);
+        w.basketPane().lvPages_ItemClick(row);
+        w.basketPane().lvPages_MouseUp(1, 0, 0, 0);
+    };
+    click(2);
+    ASSERT_EQ(w.previewPane().box()->box().ImageWidth(), 42);
+    ASSERT_EQ(w.sbMain->Panel(QStringLiteral("filename"))->Text(), QStringLiteral("img2.jpg"));
+    list->setSelectedItem(3);
+    w.basketPane().lvPages_KeyUp(46, 0);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(w.previewPane().box()->box().ImageWidth(), 42) << "another row went";
+    EXPECT_EQ(w.fileListFocus().PicTiffTag(), list->Tag(2));
+
+    click(2);
+    w.basketPane().lvPages_KeyUp(46, 0);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_FALSE(w.previewPane().box()->box().HasImage());
+    EXPECT_TRUE(w.fileListFocus().PicTiffTag().isEmpty());
+    EXPECT_EQ(w.sbMain->Panel(QStringLiteral("filename"))->Text(),
+              QStringLiteral("No file selected"));
+    EXPECT_TRUE(w.sbMain->Panel(QStringLiteral("resolution"))->Text().isEmpty());
+    EXPECT_EQ(w.metadataPane().exifList()->Count(), 0);
+    EXPECT_TRUE(errors.reports().empty());
 }
 
 TEST_F(BasketCommands, NewBasketEmptiesItAndDeletesTheTemporaryPages) {

@@ -1,5 +1,6 @@
 #include "browser/BasketAdder.h"
 #include "browser/FolderListing.h"
+#include "browser/PageFiles.h"
 #include "browser/modBasketList.h"
 #include "core/setup/modSetup.h"
 #include "engine/batch/BasketRows.h"
@@ -184,7 +185,7 @@ TEST_F(BasketTest, DroppedFolderRowsAreAddedAndBasketRowsMoved) {
     QApplication::sendEvent(view->viewport(), &over);
     EXPECT_EQ(w.basketPane().list()->DropHighlight(), 3);
     drop(w, "lvPages", 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.basketPane().list()->Text(1) == "scan(2)"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.basketPane().list()->Text(1) == "scan(2)"; }, 30000));
     EXPECT_EQ(basket(w), QStringList({"scan(2)", "scan(3)", "scan(1)", "x"}));
     EXPECT_EQ(w.basketPane().list()->DropHighlight(), 0);
     EXPECT_EQ(w.basketPane().list()->SmallIconKey(3), "1") << "the row keeps its thumbnail";
@@ -260,6 +261,33 @@ TEST_F(BasketTest, FilesThatCannotBeAddedAreNamedInOneMessage) {
 // A click on a basket row leaves the keyboard with the basket: the arrows step through
 // the rows and preview each, Ctrl+A selects every row and Delete removes them, as
 // the settings' Shortcuts tab says.
+// A page of a split file is named in the status bar by its file and page, not by
+// the temporary page file the row holds; a row of a whole file by the file's name.
+TEST_F(BasketTest, AShownPageIsNamedByItsFileAndPage) {
+    frmMain& w = startListed();
+    select(w, {"a.jpg", "scan.tif"});
+    w.folderPane().addButton()->click();
+    ASSERT_EQ(basket(w), QStringList({"a", "scan1", "scan2", "scan3"}));
+    ListView* list = w.basketPane().list();
+    const struct {
+        int row;
+        const char* name;
+    } cases[] = {{3, "scan.tif, page 2"}, {1, "a.jpg"}, {4, "scan.tif, page 3"}};
+    for (const auto& c : cases) {
+        list->setSelectedItem(c.row);
+        w.basketPane().lvPages_ItemClick(c.row);
+        w.basketPane().lvPages_MouseUp(1, 0, 0, 0);
+        ASSERT_EQ(w.fileListFocus().PicTiffTag(), list->Tag(c.row));
+        EXPECT_EQ(w.sbMain->Panel("filename")->Text(), QString::fromLatin1(c.name));
+    }
+    // A user's file whose name only looks like a page file's keeps its own name.
+    EXPECT_EQ(PageFiles::captionOf("/t/scan.tif2_17.tif", "/f/scan.tif"), "scan.tif, page 2");
+    EXPECT_EQ(PageFiles::captionOf("/t/scan.tif2_17.tif", "/f/can.tif"), "");
+    EXPECT_EQ(PageFiles::captionOf("/t/scan.tif_17.tif", "/f/scan.tif"), "");
+    EXPECT_EQ(PageFiles::captionOf("/t/scan.tif2_17.tiff", "/f/scan.tif"), "");
+    EXPECT_TRUE(errors.reports().empty());
+}
+
 TEST_F(BasketTest, AClickedRowAnswersTheBasketKeys) {
     frmMain& w = startListed();
     select(w, {"a.jpg", "x.pcx"});

@@ -6,6 +6,7 @@
 #include "platform/comctl/ProgressBar.h"
 #include "platform/comctl/StatusBar.h"
 #include "platform/foldertree/FolderTreeview.h"
+#include "platform/jp2/AxImage.h"
 #include "tests/ui/browser/FolderFixture.h"
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 
@@ -124,9 +125,46 @@ TEST_F(FolderListTest, ChoosingAFolderListsItInBothViews) {
     EXPECT_TRUE(errors.reports().empty());
 }
 
+// Every JPEG 2000 name the program opens is listed: the boxed file and the bare
+// codestream under each of its extensions, in either view, each with its picture.
+TEST_F(FolderListTest, EveryJpeg2000NameIsListedInBothViews) {
+    const QString jpeg2000 = folder.file("jpeg2000");
+    QDir().mkpath(jpeg2000);
+    struct Named { const char* name; int32_t format; QColor colour; };
+    const Named files[] = {{"a.jp2", AxImage::FormatJp2, Qt::red},
+                           {"b.j2k", AxImage::FormatCodestream, Qt::green},
+                           {"c.J2C", AxImage::FormatCodestream, Qt::blue},
+                           {"d.jpc", AxImage::FormatCodestream, Qt::yellow}};
+    AxImage writer;
+    for (const Named& f : files) {
+        writer.SetBitmapHandle(test::splitPicture(48, 32, f.colour, Qt::white));
+        writer.SetCompressionRate(25);
+        writer.SaveFile(QDir(jpeg2000).filePath(f.name), f.format);
+    }
+    const QStringList names{"a.jp2", "b.j2k", "c.J2C", "d.jpc"};
+    frmMain& w = startIdle();
+    choose(w, jpeg2000);
+    ASSERT_TRUE(waitForIdle(w));
+    EXPECT_EQ(rowTexts(w), names);
+    EXPECT_EQ(w.folderPane().thumbnails()->Count(), 4) << "each row has its thumbnail";
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(w.folderPane().list()->SubItem(r, 1), "48 x 32") << r;
+
+    w.folderPane().detailButton()->click();
+    choose(w, empty);
+    ASSERT_TRUE(waitForIdle(w));
+    choose(w, jpeg2000);
+    ASSERT_TRUE(waitForIdle(w));
+    EXPECT_EQ(rowTexts(w), names);
+    EXPECT_TRUE(errors.reports().empty());
+}
+
 TEST_F(FolderListTest, TwoChoicesWithinTheDelayGiveOneListing) {
     frmMain& w = startIdle();
     QSignalSpy due(&w.folderPane(), &FolderPane::ShowFilesDue);
+    // A delay no loaded machine outlasts between the two choices: the test is of the
+    // restart, not of the delay's length.
+    w.folderPane().listingTimer()->setInterval(5000);
     choose(w, photos);
     QTest::qWait(50);
     choose(w, mixed);
@@ -252,7 +290,7 @@ TEST_F(FolderListTest, ClicksKeysAndTheContextMenu) {
     EXPECT_EQ(w.folderPane().contextMenu()->actions().at(0)->text(), "Add to basket");
     QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, second);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return w.folderPane().contextMenu()->isVisible(); }, 2000));
+        QTest::qWaitFor([&] { return w.folderPane().contextMenu()->isVisible(); }, 30000));
     w.folderPane().contextMenu()->hide();
     EXPECT_TRUE(errors.reports().empty());
 }

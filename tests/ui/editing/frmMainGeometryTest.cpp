@@ -312,6 +312,28 @@ TEST_F(GeometryPanelTest, MouseCropAtActualSizeCropsTheDraggedRectangle) {
     EXPECT_EQ(s->PreviewToolMode, 0);
 }
 
+// After a crop's Confirm the Finish button does not stand where "Select region"
+// stood: a second click there must not leave the edit view.
+TEST_F(GeometryPanelTest, FinishDoesNotTakeThePlaceOfSelectRegion) {
+    choose("Crop");
+    w->editView().cropOptions()[0]->setChecked(true);
+    ImageBox& box = w->previewPane().box()->box();
+    box.setAutoZoom(false);
+    QPushButton* select = w->editView().cropMouseToggle();
+    QPushButton* ok = w->editView().confirmButton();
+    const QRect selectAt(select->mapTo(ok->parentWidget(), QPoint()), select->size());
+    select->setChecked(true);
+    SelectionController* s = w->previewPane().selection();
+    s->mouseDown(1, 60, 40);
+    s->mouseMove(10, 5);
+    s->mouseUp(1, 10, 5);
+    ok->click();
+    ASSERT_EQ(ok->text(), QStringLiteral("Finish"));
+    EXPECT_FALSE(ok->geometry().intersects(selectAt))
+        << ok->y() << " against " << selectAt.y() << ".." << selectAt.bottom();
+    EXPECT_TRUE(w->editView().fncIsEditView());
+}
+
 TEST_F(GeometryPanelTest, AClickWithoutADragIsNoCrop) {
     choose("Crop");
     w->editView().cropOptions()[0]->setChecked(true);

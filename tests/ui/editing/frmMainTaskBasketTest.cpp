@@ -9,7 +9,9 @@
 #include "platform/imagebox/ImageBoxView.h"
 #include "tests/ui/editing/EditingWindowFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -277,6 +279,36 @@ TEST_F(TaskBasketTest, SavedBasketOpensAgainAsTheSamePreview) {
     w->editView().taskListButtons()[2]->click();
     EXPECT_EQ(bytesOf(folder.file("again.tbf")), saved);
     EXPECT_TRUE(messages.shown().empty());
+}
+
+// The task-basket dialogs open in the folder a task basket was last saved to or
+// opened from, and before any in a folder of the user's, never in the folder the
+// program was started from.
+TEST_F(TaskBasketTest, TaskBasketDialogsOpenInTheFolderLastUsed) {
+    confirmThree();
+    const QString one = folder.file("one"), two = folder.file("two");
+    QDir().mkpath(one);
+    QDir().mkpath(two);
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(two));
+    dialogs.chooseFile(QDir(one).filePath("a.tbf"));
+    w->editView().taskListButtons()[2]->click();
+    ASSERT_TRUE(QFileInfo::exists(QDir(one).filePath("a.tbf")));
+    dialogs.cancelFile();
+    w->editView().taskListButtons()[2]->click();
+    QFile::copy(QDir(one).filePath("a.tbf"), QDir(two).filePath("b.tbf"));
+    dialogs.chooseFile(QDir(two).filePath("b.tbf"));
+    w->editView().taskListButtons()[1]->click();
+    dialogs.cancelFile();
+    w->editView().taskListButtons()[1]->click();
+    QDir::setCurrent(started);
+    ASSERT_EQ(dialogs.fileRequests().size(), 4u);
+    EXPECT_NE(QDir(dialogs.fileRequests()[0].initialFolder), QDir(two))
+        << "the first dialog opened in the working folder";
+    EXPECT_FALSE(dialogs.fileRequests()[0].initialFolder.isEmpty());
+    EXPECT_EQ(QDir(dialogs.fileRequests()[1].initialFolder), QDir(one));
+    EXPECT_EQ(QDir(dialogs.fileRequests()[2].initialFolder), QDir(one));
+    EXPECT_EQ(QDir(dialogs.fileRequests()[3].initialFolder), QDir(two));
 }
 
 TEST_F(TaskBasketTest, FailedOpenOrSaveTellsAndKeepsTheBasket) {

@@ -107,14 +107,17 @@ TEST_F(PlayerWindows, GreetingTogglesFullScreenOnFAndDrawsFireworks) {
     QApplication::processEvents();
     EXPECT_FALSE(window.isFullScreenMode());
     EXPECT_EQ(window.size(), QSize(120, 80));
-    // Some frames in, rockets have risen into the picture.
-    QTest::qWait(1500);
-    const QImage frame = window.grab().toImage();
-    int changed = 0;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            changed += !near(frame.pixel(x, y), QColor(20, 20, 60));
-    EXPECT_GT(changed, 0);
+    // Some frames in, rockets have risen into the picture (a loaded machine draws
+    // fewer frames a second, so the wait is for the rockets, not for a time).
+    auto changedPixels = [&] {
+        const QImage frame = window.grab().toImage();
+        int changed = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                changed += !near(frame.pixel(x, y), QColor(20, 20, 60));
+        return changed;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changedPixels() > 0; }, 30000));
     QTest::keyClick(&window, Qt::Key_F);
     EXPECT_TRUE(window.isFullScreenMode());
     QTest::keyClick(&window, Qt::Key_F);

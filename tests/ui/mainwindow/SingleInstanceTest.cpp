@@ -26,7 +26,9 @@ TEST_F(MainWindowTest, SecondInstanceIsRefusedWithTheMessageAndLeavesTheSetupFil
     ASSERT_TRUE(first.tryAcquire());
 
     {
+        // A copy that takes no files (the lock alone): the file cannot be handed over.
         frmMain second;
+        second.setNamedFile(QStringLiteral("/tmp/photo.jpg"));
         EXPECT_FALSE(second.Form_Load());
         EXPECT_FALSE(second.FormLoaded);
         second.close();

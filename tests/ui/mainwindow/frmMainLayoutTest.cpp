@@ -160,11 +160,13 @@ TEST_F(MainWindowTest, WindowManagerLeastSizeBoundsTheFramedWindow) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs a window manager on X11; run through tests/wm/under-openbox";
     frmMain& w = start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().height() > w.height(); }, 10000))
+    // The window manager answers in its own time, which under a loaded machine has
+    // taken many seconds; the bounds only end a wait that will never be answered.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().height() > w.height(); }, 60000))
         << "the window manager gave no frame";
     w.resize(100, 100);
     const QSize least(8000 / 15, 6000 / 15);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().size() == least; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().size() == least; }, 60000))
         << w.frameGeometry().width() << " x " << w.frameGeometry().height();
     EXPECT_LT(w.height(), least.height()) << "the frame is inside the least size";
 }

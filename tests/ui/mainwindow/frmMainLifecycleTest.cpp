@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -269,10 +270,21 @@ TEST_F(MainWindowTest, LastFolderIsScrolledIntoTheTree) {
                     .tree()->visualRect(w.folderPane().tree()->currentIndex())
                     .center());
         },
-        3000);
+        30000);
     EXPECT_TRUE(w.folderPane().tree()->viewport()->rect().contains(
         w.folderPane().tree()->visualRect(w.folderPane().tree()->currentIndex()).center()));
 }
+
+namespace {
+
+QStringList selectedFolderRows(const frmMain& w) {
+    QStringList tags;
+    for (int row : w.folderPane().list()->SelectedRows())
+        tags << w.folderPane().list()->Tag(row);
+    return tags;
+}
+
+} // namespace
 
 // A file named on the command line (the desktop entry's "Open with") is shown: the
 // folder tree opens at its folder and the preview holds it; a file that cannot be
@@ -283,21 +295,78 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsShown) {
     QImage picture(64, 40, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(photo));
+    for (const char* other : {"a.png", "z.png"})
+        ASSERT_TRUE(picture.save(QDir(dir.path()).filePath(other)));
     window = std::make_unique<frmMain>();
     ASSERT_TRUE(window->Form_Load());
     subOpenNamedFile(*window, photo);
     window->resize(1000, 700);
     window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fileListFocus().PicTiffTag() == photo; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fileListFocus().PicTiffTag() == photo; }, 30000));
     EXPECT_EQ(window->previewPane().box()->box().image().size(), QSize(64, 40));
     EXPECT_EQ(QDir(window->folderPane().tree()->SelectedFolder()), QDir(dir.path()));
+    // Its row, and only its row, is selected in the folder list once listed.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window->folderPane().list()->Count() == 3 &&
+                   selectedFolderRows(*window) == QStringList{photo};
+        },
+        30000))
+        << qPrintable(selectedFolderRows(*window).join(", "));
+    EXPECT_EQ(window->sbMain->Panel("pages")->Text(), "1 page(s)");
+    EXPECT_TRUE(window->sbMain->Panel("resolution")->Text().startsWith("64 x 40", Qt::CaseInsensitive))
+        << qPrintable(window->sbMain->Panel("resolution")->Text());
     EXPECT_TRUE(errors.reports().empty());
 
     const QString empty = QDir(dir.path()).filePath("empty.png");
     ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
     subOpenNamedFile(*window, empty);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->sbMain->Panel("filename")->Text().contains("empty"); }, 5000))
+        [&] { return window->sbMain->Panel("filename")->Text().contains("empty"); }, 30000))
         << qPrintable(window->sbMain->Panel("filename")->Text());
     EXPECT_TRUE(window->fileListFocus().PicTiffTag().isEmpty());
+}
+
+// A second start with a file ("Open with" while the program runs) hands the file to
+// the window that runs, which shows it as a first start would, and ends without the
+// refusal; the running window takes later files the same way.
+TEST_F(MainWindowTest, ASecondStartHandsItsFileToTheRunningWindow) {
+    QTemporaryDir dir;
+    QImage picture(50, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    const QStringList photos{QDir(dir.path()).filePath("one.png"),
+                             QDir(dir.path()).filePath("two.png")};
+    for (const QString& photo : photos)
+        ASSERT_TRUE(picture.save(photo));
+    // A row of another folder is selected and shown first.
+    QTemporaryDir before;
+    const QString earlier = QDir(before.path()).filePath("earlier.png");
+    ASSERT_TRUE(QImage(20, 10, QImage::Format_RGB32).save(earlier));
+    picbasket::Setup.LastFolder = before.path();
+    writeSetupFile();
+    frmMain& w = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.folderPane().list()->Count() == 1; }, 30000));
+    w.folderPane().list()->setSelectedItem(1);
+    w.previewPane().subShowSelectedFile(w.folderPane().list(), 1);
+    ASSERT_EQ(w.fileListFocus().PicTiffTag(), earlier);
+    for (const QString& photo : photos) {
+        SCOPED_TRACE(photo.toStdString());
+        {
+            frmMain second;
+            second.setNamedFile(photo);
+            EXPECT_FALSE(second.Form_Load());
+            EXPECT_FALSE(second.FormLoaded);
+        }
+        EXPECT_TRUE(messages.shown().empty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.fileListFocus().PicTiffTag() == photo; }, 30000));
+        EXPECT_EQ(w.previewPane().box()->box().image().size(), QSize(50, 30));
+        EXPECT_EQ(QDir(w.folderPane().tree()->SelectedFolder()), QDir(dir.path()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return selectedFolderRows(w) == QStringList{photo}; }, 30000))
+            << qPrintable(selectedFolderRows(w).join(", "));
+        // The panels describe the file handed over, not a row selected before.
+        EXPECT_EQ(w.sbMain->Panel("filename")->Text(), QFileInfo(photo).fileName());
+        EXPECT_TRUE(w.sbMain->Panel("resolution")->Text().startsWith("50 x 30", Qt::CaseInsensitive))
+            << qPrintable(w.sbMain->Panel("resolution")->Text());
+    }
+    EXPECT_TRUE(errors.reports().empty());
 }

@@ -32,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <tiffio.h>
+#include <vector>
 
 using namespace picbasket;
 using picbasket::test::MainWindowTest;
@@ -464,6 +466,49 @@ TEST_F(EditMetadataWindow, DeletingExifRowsAndAStructuralOneFails) {
     EXPECT_EQ(w.metadataPane().exifList()->Count(), 0);
     EXPECT_TRUE(exifText(path, "Exif.Image.Make").isEmpty());
     EXPECT_EQ(iptcValues(path, "Iptc.Application2.Caption"), QStringList{"a caption"});
+}
+
+// The pane names a TIFF's coding by its code in the file, as libtiff wrote it.
+TEST_F(EditMetadataWindow, TiffCompressionIsNamedByItsCode) {
+    frmMain& w = start();
+    const struct {
+        uint16_t code;
+        int bits;
+        const char* name;
+    } cases[] = {{COMPRESSION_NONE, 8, "Uncompressed"},
+                 {COMPRESSION_CCITTRLE, 1, "CCITT RLE"},
+                 {COMPRESSION_CCITTFAX3, 1, "CCITT T4"},
+                 {COMPRESSION_CCITTFAX4, 1, "CCITT T6"},
+                 {COMPRESSION_LZW, 8, "LZW"},
+                 {COMPRESSION_JPEG, 8, "JPEG"},
+                 {COMPRESSION_ADOBE_DEFLATE, 8, "Deflate"},
+                 {COMPRESSION_PACKBITS, 8, "PackBits"},
+                 {COMPRESSION_DEFLATE, 8, "Deflate"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QStringLiteral("coded%1.tif").arg(c.code));
+        TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+        ASSERT_TRUE(tif);
+        const uint32_t width = 16, height = 8;
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, c.bits);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                     c.bits == 1 ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, c.code);
+        std::vector<uint8_t> row(width * c.bits / 8, 0);
+        for (uint32_t y = 0; y < height; ++y) {
+            std::fill(row.begin(), row.end(), uint8_t(y * 30));
+            ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+        }
+        TIFFClose(tif);
+        preview(path);
+        EXPECT_EQ(exifValue(QStringLiteral("Compression")), QString::fromLatin1(c.name));
+    }
+    EXPECT_TRUE(errors.reports().empty());
 }
 
 TEST_F(EditMetadataWindow, KeywordsAndCategoriesWithUrgency) {
