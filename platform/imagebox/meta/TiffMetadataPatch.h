@@ -50,6 +50,13 @@ struct Extras {
 // directory is damaged.
 QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
                  const Extras& extras = {});
+// As apply, changing the bytes where they are: a file held only in part (its
+// metadata read, its image data not) is patched without a copy of the whole.
+// The new metadata is laid out as a whole before it is written, the largest
+// values first, so that a value as large as one it replaces takes that one's
+// place.
+void applyInPlace(QByteArray& file, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
+                  const Extras& extras = {});
 
 // A TIFF just written from a picture (page), given the metadata of the file
 // the picture came from. A JPEG's EXIF block (sourceExif) holding a maker note
