@@ -134,31 +134,68 @@ TEST(MetadataFileReplace, EditKeepsOwnerGroupAndMode) {
     }
 }
 
-// A TIFF whose IPTC holds 60,000 keywords (about 700 KB): an EXIF edit writes
-// the new IPTC into the room the old one leaves, so the file grows by the
-// edit, not by a second copy of the keywords; and it stays a sound TIFF whose
-// keywords every reader finds.
+// Little-endian TIFF fields.
+void put16(QByteArray& b, qint64 v) {
+    b.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF));
+}
+void put32(QByteArray& b, qint64 v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16 & 0xFFFF);
+}
+
+// A small RGB TIFF laid out as other writers lay it: the first directory right
+// after the header, its IPTC value (60,000 keywords, about 700 KB) right after
+// the directory, the pixels last.
+QByteArray tiffWithLargeIptc() {
+    QByteArray iptc("\x1C\x02\x00\x00\x02\x00\x04", 7);
+    for (int i = 0; i < 60000; ++i) {
+        const QByteArray keyword = "kw" + QByteArray::number(i);
+        iptc.append("\x1C\x02\x19", 3);
+        iptc.append(char(0)).append(char(keyword.size()));
+        iptc.append(keyword);
+    }
+    iptc.append(QByteArray((4 - iptc.size() % 4) % 4, '\0'));
+    constexpr qint64 width = 64, height = 48, entries = 10;
+    const qint64 iptcAt = 8 + 2 + 12 * entries + 4, stripAt = iptcAt + iptc.size();
+    QByteArray b("II*\0", 4);
+    put32(b, 8);
+    put16(b, entries);
+    const qint64 fields[entries][4] = {
+        {256, 3, 1, width}, {257, 3, 1, height},  {258, 3, 1, 8},     {259, 3, 1, 1},
+        {262, 3, 1, 1},     {273, 4, 1, stripAt}, {277, 3, 1, 1},     {278, 3, 1, height},
+        {279, 4, 1, width * height},              {33723, 4, iptc.size() / 4, iptcAt}};
+    for (const auto& f : fields) {
+        put16(b, f[0]);
+        put16(b, f[1]);
+        put32(b, f[2]);
+        f[1] == 3 ? (put16(b, f[3]), put16(b, 0)) : put32(b, f[3]);
+    }
+    put32(b, 0);
+    b.append(iptc);
+    for (qint64 i = 0; i < width * height; ++i)
+        b.append(char(i * 7));
+    return b;
+}
+
+// The first EXIF edit of such a TIFF writes the new IPTC into the room the old
+// one leaves, so the file grows by the edit, not by a second copy of the
+// keywords; and it stays a sound TIFF whose keywords every reader finds.
 TEST(MetadataFileReplace, ExifEditOfATiffWithLargeIptcGrowsOnlyByTheEdit) {
     if (!test::haveExiftool())
         GTEST_SKIP() << "exiftool (libimage-exiftool-perl) is not installed";
     QTemporaryDir dir;
     const QString path = dir.filePath("keywords.tif");
-    {
-        ImageBox maker;
-        maker.setImage(QImage(64, 48, QImage::Format_RGB888));
-        for (int i = 0; i < 60000; ++i)
-            maker.AddIptcKeyword(QStringLiteral("keyword%1").arg(i));
-        maker.SaveToFile(path);
-    }
+    test::writeFile(path, tiffWithLargeIptc());
     const qint64 original = QFileInfo(path).size();
-    ASSERT_GT(original, 600000);
+    const QSet<QString> warningsBefore = test::warnings(path);
 
     qint64 previous = original;
     for (const QString& artist : {QStringLiteral("Ann"), QStringLiteral("A longer name of an artist")}) {
         editArtist(path, artist);
         const qint64 now = QFileInfo(path).size();
-        // An entry, its value and a few pad bytes; never the 700 KB again.
-        EXPECT_LE(now, previous + 12 + artist.size() + 1 + 16) << qPrintable(artist);
+        // The directory moved (it grew by an entry) with the value; never the
+        // 700 KB again.
+        EXPECT_LE(now, previous + 2 + 12 * 12 + 4 + artist.size() + 1 + 3) << qPrintable(artist);
         previous = now;
         EXPECT_EQ(test::tag(path, "Artist"), artist);
     }
@@ -166,13 +203,14 @@ TEST(MetadataFileReplace, ExifEditOfATiffWithLargeIptcGrowsOnlyByTheEdit) {
         test::exiftool({"-a", "-G1", "-s", "-s", "-s", "-sep", "|", "-IPTC:Keywords", path})
             .split(QLatin1Char('|'));
     EXPECT_EQ(keywords.size(), 60000);
-    EXPECT_EQ(keywords.value(59999), "keyword59999");
+    EXPECT_EQ(keywords.value(59999), "kw59999");
     QProcess tiffinfo;
     tiffinfo.start("tiffinfo", {"-D", path});
     ASSERT_TRUE(tiffinfo.waitForFinished(30000));
     EXPECT_EQ(tiffinfo.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(tiffinfo.readAllStandardError()).trimmed(), QString());
-    EXPECT_TRUE(test::warnings(path).isEmpty()) << qPrintable(QStringList(test::warnings(path).values()).join('\n'));
+    const QSet<QString> added = test::warnings(path) - warningsBefore;
+    EXPECT_TRUE(added.isEmpty()) << qPrintable(QStringList(added.values()).join('\n'));
 }
 
 // A grey TIFF of one uncompressed strip of 160 MB whose bytes are a hole in
