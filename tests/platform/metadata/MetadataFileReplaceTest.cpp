@@ -4,10 +4,16 @@
 // nothing else.
 #include "platform/imagebox/ImageBox.h"
 #include "platform/imagebox/meta/ImageMetadata.h"
+#include "platform/imagebox/meta/MakerNote.h"
+#include "platform/imagebox/meta/MetadataReadBack.h"
+#include "platform/imagebox/meta/TiffMetadataView.h"
+#include "tests/common/TestSupport.h"
+#include "tests/platform/metadata/CameraFixtures.h"
 #include "tests/platform/metadata/Exiftool.h"
 #include "tests/platform/metadata/MetadataFixtures.h"
 
 #include <QDir>
+#include <exiv2/exiv2.hpp>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -292,6 +298,72 @@ TEST(MetadataFileReplace, EditOfALargeTiffNeverHoldsItsImageData) {
     }
     ASSERT_TRUE(file.seek(kStripAt + 1));
     EXPECT_EQ(file.read(4096), QByteArray(4096, '\0'));
+}
+
+// The camera's make as Exiv2 reads it from a TIFF structure.
+QString makeOf(const QByteArray& tiff) {
+    Exiv2::ExifData exif;
+    try {
+        Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
+                                  uint32_t(tiff.size()));
+    } catch (const std::exception&) {
+        return {};
+    }
+    const auto make = exif.findKey(Exiv2::ExifKey("Exif.Image.Make"));
+    return make == exif.end() ? QString() : QString::fromStdString(make->toString());
+}
+
+// What an edit reads of a TIFF without its image data reads back as the whole
+// file does: every metadata item, and the maker note with the values it points
+// at, for camera layouts whose notes reach outside themselves, damaged files,
+// several pages and a large IPTC block.
+TEST(MetadataFileReplace, MetadataViewReadsBackAsTheWholeFile) {
+    using test::ExifLayout;
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (ExifLayout layout :
+         {ExifLayout::StripThumbnail, ExifLayout::Thumbnail180, ExifLayout::NikonOwnHeader,
+          ExifLayout::MinoltaNote, ExifLayout::CiffStyle, ExifLayout::NoExifDirectory,
+          ExifLayout::UnknownNote, ExifLayout::PhotoshopExport, ExifLayout::LoopedThumbnail,
+          ExifLayout::CanonSkewedOffsets, ExifLayout::CanonValueAtHeader,
+          ExifLayout::NikonScanPastEnd})
+        files.emplace_back(QStringLiteral("layout %1").arg(int(layout)),
+                           test::layoutExif(layout).block);
+    for (const char* name :
+         {"fuzz/imagebox/tiff-iptc-dataset-past-tag.tif", "fuzz/imagebox/tiff-grey-alpha-ramp.tif",
+          "fuzz/imagebox/tiff-tilewidth-strips-overflow.tif",
+          "fuzz/imagebox/tiff-old-style-jpeg-refused.tif",
+          "fuzz/metadata/tiff-damaged-entry-caption-unread.tif",
+          "fuzz/metadata/tiff-icc-length-wrong.tif"})
+        // The fuzz entries' inputs begin with a byte that chooses what they are.
+        files.emplace_back(name, test::readFile(test::testDataFolder() + "/" + name).mid(1));
+    QTemporaryDir dir;
+    test::writeMultiPageTiff(dir.filePath("pages.tif"), 3);
+    files.emplace_back("three pages", test::readFile(dir.filePath("pages.tif")));
+    files.emplace_back("large IPTC", tiffWithLargeIptc());
+
+    for (const auto& [name, bytes] : files) {
+        ASSERT_TRUE(tiffview::isClassicTiff(bytes)) << qPrintable(name);
+        const QString path = dir.filePath("view.tif");
+        test::writeFile(path, bytes);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::optional<tiffview::View> view = tiffview::read(file.handle());
+        ASSERT_TRUE(view.has_value()) << qPrintable(name);
+        ASSERT_EQ(view->bytes.size(), bytes.size());
+        const readback::Inventory whole = readback::inventoryOfFile(bytes);
+        const readback::Inventory read = readback::inventoryOfFile(view->bytes);
+        EXPECT_EQ(read.items, whole.items) << qPrintable(name);
+        const makernote::Note note = makernote::find(bytes, makeOf(bytes));
+        const makernote::Note viewed = makernote::find(view->bytes, makeOf(bytes));
+        EXPECT_EQ(viewed.bytes, note.bytes) << qPrintable(name);
+        EXPECT_EQ(viewed.offset, note.offset) << qPrintable(name);
+        ASSERT_EQ(viewed.outside.size(), note.outside.size()) << qPrintable(name);
+        for (size_t i = 0; i < note.outside.size(); ++i)
+            EXPECT_EQ(viewed.outside[i].bytes, note.outside[i].bytes) << qPrintable(name);
+        EXPECT_EQ(makernote::withValuesPastItsEnd(viewed, view->bytes),
+                  makernote::withValuesPastItsEnd(note, bytes))
+            << qPrintable(name);
+    }
 }
 
 bool mark(const QString& path) {
