@@ -36,8 +36,8 @@ struct Extras {
 // the values nothing points at any more are cleared to zeros, so no removed or
 // replaced value stays readable; those at the end of the file are cut off. The
 // new directories and values go into the cleared space where they fit (the
-// smallest gap that holds each) and at the end otherwise, so repeated edits
-// grow the file by no more than they add.
+// largest first, each into the smallest gap that holds it) and at the end
+// otherwise, so an edit grows the file by no more than it adds.
 //
 // The new first directory keeps the entries of the old one that describe the
 // pixels (sizes, strips, tiles, compression, page number, colour profile, XMP)

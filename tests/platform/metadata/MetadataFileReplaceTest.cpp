@@ -123,8 +123,9 @@ TEST(MetadataFileReplace, EditKeepsOwnerGroupAndMode) {
             writeTiff(path);
         const QByteArray file = QFile::encodeName(path);
         const bool root = ::geteuid() == 0;
-        if (root)
+        if (root) {
             ASSERT_EQ(::chown(file.constData(), 4321, 4322), 0);
+        }
         ASSERT_EQ(::chmod(file.constData(), 0604), 0);
         struct stat before {};
         ASSERT_EQ(::stat(file.constData(), &before), 0);
