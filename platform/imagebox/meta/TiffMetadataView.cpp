@@ -30,6 +30,7 @@ constexpr qint64 kPastMakerNote = 65536;
 constexpr uint16_t kSubIfds = 330;
 constexpr uint16_t kTypeIfd = 13;
 constexpr uint16_t kMakeTag = 0x010F;
+constexpr uint16_t kJpegDcTables = 520, kJpegAcTables = 521;
 
 class Filler {
 public:
@@ -161,6 +162,10 @@ std::optional<View> read(int fd) {
 
     std::deque<qint64> queue{first};
     std::set<qint64> seen;
+    const auto follow = [&](qint64 offset) {
+        if (queue.size() < size_t(kMaxDirectories) && !seen.count(offset))
+            queue.push_back(offset);
+    };
     while (!queue.empty() && int(seen.size()) < kMaxDirectories && filler.ok()) {
         const qint64 dir = queue.front();
         queue.pop_front();
@@ -178,17 +183,31 @@ std::optional<View> read(int fd) {
             const qint64 value = length > 4 ? qint64(u32(b, at + 8, little)) : at + 8;
             if (length > 4)
                 filler.fill(value, length);
-            if (tag == ts::kExifPointer || tag == ts::kGpsPointer || tag == ts::kInteropPointer ||
-                tag == kSubIfds || type == kTypeIfd) {
-                if (ts::typeSize(type) != 4)
-                    continue;
-                for (qint64 k = 0; k < std::min(n, kMaxSubDirectories) && value + 4 * k + 4 <= size;
-                     ++k)
-                    queue.push_back(u32(b, value + 4 * k, little));
+            const bool metadataPointer =
+                tag == ts::kExifPointer || tag == ts::kGpsPointer || tag == ts::kInteropPointer;
+            // A metadata pointer is followed whatever its type says, as the
+            // writers follow it.
+            if (metadataPointer)
+                follow(u32(b, at + 8, little));
+            // Offsets of directories, and of the 16 counts of old-style JPEG
+            // tables, which tell how long those are: SHORT or LONG numbers.
+            const bool tables = tag == kJpegDcTables || tag == kJpegAcTables;
+            if ((metadataPointer || tag == kSubIfds || type == kTypeIfd || tables) &&
+                (type == 3 || type == 4 || type == kTypeIfd)) {
+                const int width = ts::typeSize(type);
+                for (qint64 k = 0; k < std::min(n, kMaxSubDirectories) && value + width * (k + 1) <= size;
+                     ++k) {
+                    const qint64 number = width == 2 ? u16(b, value + 2 * k, little)
+                                                     : qint64(u32(b, value + 4 * k, little));
+                    if (tables)
+                        filler.fill(number, 16);
+                    else
+                        follow(number);
+                }
             }
         }
         if (dir + 2 + 12 * count + 4 <= size)
-            queue.push_back(u32(b, dir + 2 + 12 * count, little));
+            follow(u32(b, dir + 2 + 12 * count, little));
     }
     // The maker note and what it points at, past its end and outside it.
     const makernote::Note note = makernote::find(b, makeIn(b, first, little));

@@ -6,6 +6,7 @@
 #include "platform/imagebox/meta/ImageMetadata.h"
 #include "platform/imagebox/meta/MakerNote.h"
 #include "platform/imagebox/meta/MetadataReadBack.h"
+#include "platform/imagebox/meta/TiffMetadataPatch.h"
 #include "platform/imagebox/meta/TiffMetadataView.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/metadata/CameraFixtures.h"
@@ -18,8 +19,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -365,6 +368,66 @@ TEST(MetadataFileReplace, MetadataViewReadsBackAsTheWholeFile) {
                   makernote::withValuesPastItsEnd(note, bytes))
             << qPrintable(name);
     }
+}
+
+// Damaged TIFF structures (camera layouts and pages with bytes and offsets
+// changed at random): the patch made through the view and written back as its
+// changes gives the very file the patch of the whole file gives, or both are
+// refused. A view that missed bytes the patch reads (a pointer of another type,
+// the counts of old-style JPEG tables) lays the metadata out otherwise.
+TEST(MetadataFileReplaceCorrupt, PatchThroughTheViewIsThePatchOfTheWholeFile) {
+    std::vector<QByteArray> seeds;
+    for (int layout = 0; layout <= int(test::ExifLayout::NikonScanPastEnd); ++layout)
+        seeds.push_back(test::layoutExif(test::ExifLayout(layout)).block);
+    QTemporaryDir dir;
+    test::writeMultiPageTiff(dir.filePath("pages.tif"), 3);
+    seeds.push_back(test::readFile(dir.filePath("pages.tif")));
+    Exiv2::ExifData exif;
+    exif["Exif.Image.Artist"] = "Damaged";
+    QRandomGenerator random(42);
+    const QString path = dir.filePath("damaged.tif");
+    int compared = 0;
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes = seeds[random.bounded(int(seeds.size()))];
+        for (int k = 1 + random.bounded(8); k > 0; --k) {
+            const int at = 4 + random.bounded(int(bytes.size()) - 8);
+            if (random.bounded(2)) {
+                bytes[at] = char(random.bounded(256));
+            } else {
+                const uint32_t v = random.bounded(3) ? random.bounded(uint32_t(bytes.size() + 64))
+                                                     : random.generate();
+                std::memcpy(bytes.data() + at, &v, 4);
+            }
+        }
+        test::writeFile(path, bytes);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        std::optional<tiffview::View> view = tiffview::read(file.handle());
+        if (!view)
+            continue;
+        QByteArray whole;
+        bool wholeWritten = true, viewWritten = true;
+        try {
+            whole = tiffpatch::apply(bytes, exif, Exiv2::IptcData());
+        } catch (const std::exception&) {
+            wholeWritten = false;
+        }
+        try {
+            tiffpatch::applyInPlace(view->bytes, exif, Exiv2::IptcData());
+        } catch (const std::exception&) {
+            viewWritten = false;
+        }
+        ASSERT_EQ(viewWritten, wholeWritten) << "round " << round;
+        if (!wholeWritten)
+            continue;
+        QByteArray patched = bytes;
+        patched.resize(view->bytes.size());
+        for (const tiffview::Change& c : tiffview::changesOf(*view))
+            patched.replace(c.at, c.bytes.size(), c.bytes);
+        ASSERT_EQ(patched, whole) << "round " << round;
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
 }
 
 bool mark(const QString& path) {
