@@ -1,15 +1,27 @@
 #include "platform/imagebox/WholeFileWriter.h"
 #include "core/AppError.h"
+#include "core/PartFileLock.h"
 #include "core/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QDir>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace picbasket::imagebox {
 
@@ -45,6 +57,70 @@ mode_t modeFor(const QString& path) {
     return 0666 & ~currentUmask();
 }
 
+// Closes a descriptor when the scope ends.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The mark a temporary file of ours carries, so that a sweep never takes a
+// user's file whose name merely looks like ours.
+constexpr const char* kMark = "user.picbasket.unfinished";
+
+// Names of the hidden temporary files: ".NAME.XXXXXX.part".
+const QRegularExpression& temporaryPattern() {
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}\\.part$"));
+    return pattern;
+}
+
+QString temporaryName(const QString& folder, const QString& fileName) {
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(chars[QRandomGenerator::global()->bounded(62)]);
+    return folder + "/." + fileName + "." + suffix + ".part";
+}
+
+bool carriesMark(int fd) {
+    char value = 0;
+    return ::fgetxattr(fd, kMark, &value, 1) == 1 && value == '1';
+}
+
+// Removes what writers of this program that were killed left in the folder:
+// hidden temporary files of our pattern, with our mark, that no live writer
+// holds (PartFileLock's judgement). Once per folder and process.
+void sweepLeftovers(const QString& folder) {
+    static QMutex mutex;
+    static QSet<QString> swept;
+    {
+        const QMutexLocker lock(&mutex);
+        if (swept.contains(folder))
+            return;
+        swept.insert(folder);
+    }
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral(".*.part")},
+                                             QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!temporaryPattern().match(name).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        const Descriptor file(::open(QFile::encodeName(path).constData(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            !carriesMark(file.fd))
+            continue;
+        fncRemoveUnheldPartFile(path);
+    }
+}
+
 void syncToDisk(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -53,6 +129,35 @@ void syncToDisk(const QString& path) {
     ::close(fd);
     if (!synced)
         cannotWrite(path, "the finished file could not be flushed to disk");
+}
+
+// The rename into the folder survives a power cut only once the folder is on disk.
+void syncFolder(const QString& path) {
+    const Descriptor folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd >= 0 && ::fsync(folder.fd) != 0 && errno == EIO)
+        cannotWrite(path, "the folder could not be flushed to disk");
+}
+
+// The finished file takes the replaced file's owner and group where the user
+// may give them (the group alone where the owner cannot be), then its mode.
+void takeOwnerAndMode(const QString& temporaryPath, const QString& path) {
+    const Descriptor file(
+        ::open(QFile::encodeName(temporaryPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (file.fd < 0)
+        cannotWrite(path, "the finished file could not be opened");
+    struct stat existing {};
+    if (::stat(QFile::encodeName(path).constData(), &existing) == 0) {
+        struct stat now {};
+        if (::fstat(file.fd, &now) == 0 &&
+            (now.st_uid != existing.st_uid || now.st_gid != existing.st_gid) &&
+            ::fchown(file.fd, existing.st_uid, existing.st_gid) != 0)
+            (void)::fchown(file.fd, uid_t(-1), existing.st_gid);
+    }
+    if (::fchmod(file.fd, modeFor(path)) != 0)
+        cannotWrite(path, "the finished file could not take its mode");
+    // The user's file does not keep the mark of an unfinished one.
+    (void)::fremovexattr(file.fd, kMark);
 }
 
 // Gives the finished temporary file the target's name unless that name exists. File
@@ -77,64 +182,237 @@ bool renameNoReplace(const QString& from, const QString& to) {
     return true;
 }
 
-// The bytes in a hidden temporary file beside the target, on disk, closed.
-void writeTemporary(QTemporaryFile& temporary, const QString& path, const QByteArray& bytes) {
-    const QFileInfo target(path);
-    if (target.fileName().isEmpty() || target.isDir())
-        cannotWrite(path, "the name is no file name");
-    temporary.setFileTemplate(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
-    if (!temporary.open())
-        cannotWrite(path, temporary.errorString());
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-        cannotWrite(path, temporary.errorString());
-    temporary.close();
+// A temporary file in the target's folder, locked while it lives. It is made
+// without a name where the file system can (a kill while it is written leaves
+// nothing), and gets its hidden name only once its bytes are on disk. Removed
+// when it goes out of scope unless it was handed on.
+class Temporary {
+public:
+    explicit Temporary(const QString& target)
+        : folder_(QFileInfo(target).absolutePath()), fileName_(QFileInfo(target).fileName()) {
+        if (fileName_.isEmpty() || QFileInfo(target).isDir())
+            cannotWrite(target, "the name is no file name");
+        sweepLeftovers(folder_);
+        fd_ = ::open(QFile::encodeName(folder_).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+                path_ = temporaryName(folder_, fileName_);
+                fd_ = ::open(QFile::encodeName(path_).constData(),
+                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                if (fd_ < 0 && errno != EEXIST)
+                    break;
+            }
+            if (fd_ < 0) {
+                path_.clear();
+                cannotWrite(target, QString::fromLocal8Bit(std::strerror(errno)));
+            }
+        }
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+            cannotWrite(target, "the temporary file could not be locked");
+        (void)::fsetxattr(fd_, kMark, "1", 1, 0);
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() {
+        if (!path_.isEmpty() && !handedOn_)
+            ::unlink(QFile::encodeName(path_).constData());
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (renamed_ >= 0)
+            ::close(renamed_);
+    }
+
+    int fd() const { return fd_; }
+
+    void write(const QByteArray& bytes) {
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                cannotWrite(target(), QString::fromLocal8Bit(std::strerror(errno)));
+            done += n;
+        }
+    }
+
+    // Flushes the bytes to disk, then gives the file its hidden name; the lock
+    // stays until the file is closed.
+    QString name() {
+        if (::fsync(fd_) != 0)
+            cannotWrite(target(), "the finished file could not be flushed to disk");
+        if (!path_.isEmpty())
+            return path_;
+        const QByteArray self = QByteArray("/proc/self/fd/") + QByteArray::number(fd_);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString candidate = temporaryName(folder_, fileName_);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD,
+                         QFile::encodeName(candidate).constData(), AT_SYMLINK_FOLLOW) == 0) {
+                path_ = candidate;
+                return path_;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        cannotWrite(target(), "the finished file could not be given a name");
+    }
+
+    // The file now belongs to moveIntoPlace, which renames or removes it.
+    void handOn() { handedOn_ = true; }
+
+    // Locks what the name holds now: a writer called before the commit may
+    // have put a file of its own under the name (and let go of its lock).
+    void lockNameAgain() {
+        if (path_.isEmpty())
+            return;
+        const int fd =
+            ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return;
+        }
+        if (renamed_ >= 0)
+            ::close(renamed_);
+        renamed_ = fd;
+    }
+
+private:
+    QString target() const { return folder_ + "/" + fileName_; }
+    QString folder_, fileName_, path_;
+    int fd_ = -1;
+    int renamed_ = -1;
+    bool handedOn_ = false;
+};
+
+// Copies the whole of source into the empty file target: shared blocks where the
+// file system can, else inside the kernel, else through a buffer.
+void copyInto(int source, int target, qint64 size, const QString& path) {
+    if (::ioctl(target, FICLONE, source) == 0)
+        return;
+    qint64 done = 0;
+    bool kernel = true;
+    while (done < size && kernel) {
+        const ssize_t n = ::copy_file_range(source, nullptr, target, nullptr,
+                                            size_t(std::min<qint64>(size - done, 1 << 30)), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                      errno == EOPNOTSUPP || errno == EBADF)) {
+            kernel = false;
+            break;
+        }
+        if (n <= 0)
+            cannotWrite(path, "its copy could not be made");
+        done += n;
+    }
+    if (done == size)
+        return;
+    std::vector<char> buffer(1 << 20);
+    while (done < size) {
+        const ssize_t n = ::pread(source, buffer.data(),
+                                  size_t(std::min<qint64>(size - done, qint64(buffer.size()))), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            cannotWrite(path, "its copy could not be made");
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::pwrite(target, buffer.data() + written, size_t(n - written),
+                                       done + written);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                cannotWrite(path, "its copy could not be made");
+            written += w;
+        }
+        done += n;
+    }
+}
+
+// A temporary file handed to moveIntoPlace: named, on disk, then renamed over
+// the target (or removed on failure).
+void commit(Temporary& temporary, const QString& target,
+            const std::function<void(const QString&)>& beforeCommit) {
+    const QString name = temporary.name();
+    if (beforeCommit) {
+        beforeCommit(name);
+        temporary.lockNameAgain();
+    }
+    temporary.handOn();
+    moveIntoPlace(name, target, true);
 }
 
 } // namespace
+
+QString replacedFile(const QString& path) {
+    QFileInfo info(path);
+    // A chain of links is followed to its end; a link that leads nowhere is
+    // written where it leads.
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops) {
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+        info = QFileInfo(info.symLinkTarget());
+    }
+    return info.absoluteFilePath();
+}
 
 bool writeNewFile(const QString& path, const QByteArray& bytes,
                   const std::function<void(const QString&)>& beforeCommit) {
     if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
         return false;
-    QTemporaryFile temporary;
-    writeTemporary(temporary, path, bytes);
-    if (beforeCommit)
-        beforeCommit(temporary.fileName());
-    temporary.setAutoRemove(false);
-    return moveIntoPlace(temporary.fileName(), QFileInfo(path).absoluteFilePath(), false);
+    const QString target = QFileInfo(path).absoluteFilePath();
+    Temporary temporary(target);
+    temporary.write(bytes);
+    const QString name = temporary.name();
+    if (beforeCommit) {
+        beforeCommit(name);
+        temporary.lockNameAgain();
+    }
+    temporary.handOn();
+    return moveIntoPlace(name, target, false);
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes,
                     const std::function<void(const QString&)>& beforeCommit) {
-    const QFileInfo target(path);
-    if (target.fileName().isEmpty() || target.isDir())
-        cannotWrite(path, "the name is no file name");
-    QTemporaryFile temporary(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
-    if (!temporary.open())
-        cannotWrite(path, temporary.errorString());
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-        cannotWrite(path, temporary.errorString());
-    temporary.close();
-    if (beforeCommit)
-        beforeCommit(temporary.fileName());
-    temporary.setAutoRemove(false);
-    moveIntoPlace(temporary.fileName(), target.absoluteFilePath(), true);
+    const QString target = replacedFile(path);
+    Temporary temporary(target);
+    temporary.write(bytes);
+    commit(temporary, target, beforeCommit);
+}
+
+bool editCopy(const QString& path, const std::function<bool(int fd)>& edit) {
+    const QString target = replacedFile(path);
+    QString why;
+    const Descriptor source(openRegularDescriptor(target, &why));
+    if (source.fd < 0)
+        cannotWrite(path, why);
+    struct stat st {};
+    if (::fstat(source.fd, &st) != 0)
+        cannotWrite(path, "the file could not be read");
+    Temporary temporary(target);
+    copyInto(source.fd, temporary.fd(), qint64(st.st_size), path);
+    if (!edit(temporary.fd()))
+        return false;
+    commit(temporary, target, {});
+    return true;
 }
 
 bool moveIntoPlace(const QString& temporaryPath, const QString& path, bool replace) {
     const QByteArray from = QFile::encodeName(temporaryPath);
     try {
         syncToDisk(temporaryPath);
-        if (::chmod(from.constData(), modeFor(path)) != 0)
-            cannotWrite(path, "the finished file could not take its mode");
+        takeOwnerAndMode(temporaryPath, path);
         if (!replace) {
-            if (renameNoReplace(temporaryPath, path))
-                return true;
-            ::unlink(from.constData());
-            return false;
-        }
-        if (std::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
+            if (!renameNoReplace(temporaryPath, path)) {
+                ::unlink(from.constData());
+                return false;
+            }
+        } else if (std::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
             cannotWrite(path, "the finished file could not take its name");
+        }
+        syncFolder(path);
         return true;
     } catch (...) {
         ::unlink(from.constData());

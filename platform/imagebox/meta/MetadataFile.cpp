@@ -10,6 +10,7 @@
 #include "platform/imagebox/meta/MetadataReadBack.h"
 #include "platform/imagebox/meta/PhotoshopResources.h"
 #include "platform/imagebox/meta/TiffMetadataPatch.h"
+#include "platform/imagebox/meta/TiffMetadataView.h"
 #include "platform/imagebox/meta/TiffStructure.h"
 #include "platform/imagebox/WholeFileWriter.h"
 
@@ -86,6 +87,20 @@ QByteArray readWhole(const QString& path) {
         fail(path, QStringLiteral("the file could not be read whole"));
     }
     return bytes;
+}
+
+// The bytes the metadata is read from: a TIFF's metadata view (its image data
+// not read), every other file whole. Empty when the file cannot be read or is
+// too large.
+QByteArray readForMetadata(QFile& file) {
+    const QByteArray head = file.peek(8);
+    if (tiffview::isClassicTiff(head)) {
+        std::optional<tiffview::View> view = tiffview::read(file.handle());
+        return view ? std::move(view->bytes) : QByteArray();
+    }
+    if (file.size() > kMaxFileBytes)
+        return {};
+    return file.readAll();
 }
 
 QByteArray bytesOf(const Exiv2::DataBuf& buf) {
@@ -487,9 +502,9 @@ void checkKept(const QString& path, const QByteArray& bytes, const QByteArray& u
 bool readEachBlock(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc,
                    Blocks& blocks) {
     QFile file(path);
-    if (!openRegularFile(file) || file.size() > kMaxFileBytes)
+    if (!openRegularFile(file))
         return false;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readForMetadata(file);
     const readback::Blocks found = readback::blocksOfFile(bytes);
     if (!bytes.startsWith("\xFF\xD8") && !found.psd && !found.exifIsFile)
         return false;
@@ -568,6 +583,48 @@ void replaceWhole(const QString& path, const QByteArray& bytes) {
     imagebox::writeWholeFile(path, bytes);
 }
 
+bool startsAsClassicTiff(const QString& path) {
+    QFile file(path);
+    return openRegularFile(file) && tiffview::isClassicTiff(file.read(8));
+}
+
+// An edit of a TIFF in place: the file is copied by the file system, only its
+// metadata is read from the copy, patched where it stands, checked, and
+// written back into the copy, which then takes the file's place. Memory and
+// time go with the metadata, not with the image data.
+void editTiffInPlace(const QString& path, const Exiv2::ExifData& exif,
+                     const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
+    imagebox::editCopy(path, [&](int fd) {
+        std::optional<tiffview::View> view = tiffview::read(fd);
+        if (!view)
+            fail(path, QStringLiteral("the file could not be read"));
+        const bool little = view->bytes.startsWith("II");
+        tiffpatch::Extras extras;
+        extras.makerNote = blocks.makerNote;
+        extras.iccProfile = blocks.icc;
+        extras.xmp = blocks.xmp;
+        extras.photoshop = blocks.photoshop;
+        try {
+            const readback::Inventory before = readback::inventoryOfFile(view->bytes);
+            tiffpatch::applyInPlace(view->bytes, exif, iptc, extras);
+            readback::checkBeforeReplacing(
+                before, view->bytes, tiffpatch::editedItems(before, exif, changes.iptc, little));
+        } catch (const tiffstructure::StructureFault& fault) {
+            failForKind(path, QByteArray("II*\0", 4), fault.description());
+        } catch (const AppError&) {
+            throw;
+        } catch (const std::exception& e) {
+            fail(path, QString::fromLocal8Bit(e.what()));
+        }
+        const std::vector<tiffview::Change> changed = tiffview::changesOf(*view);
+        if (changed.empty() && view->bytes.size() == view->fileSize)
+            return false;
+        if (!tiffview::writeChanges(fd, changed, view->bytes.size()))
+            fail(path, QStringLiteral("the copy could not be written"));
+        return true;
+    });
+}
+
 } // namespace
 
 void prepareForThreads() {
@@ -584,9 +641,11 @@ bool read(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& iptc, Blo
         // Read once, through the regular-file check: the parser sees the bytes
         // checked, and a file that changes meanwhile cannot pull them away.
         QFile file(path);
-        if (!openRegularFile(file) || file.size() > kMaxFileBytes)
+        if (!openRegularFile(file))
             return false;
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = readForMetadata(file);
+        if (bytes.isEmpty())
+            return false;
         ImagePtr image(Exiv2::ImageFactory::open(
                            reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))
                            .release());
@@ -622,8 +681,12 @@ QStringList write(const QString& path, const Exiv2::ExifData& exif,
     if (!QFileInfo(path).isFile()) {
         fail(path, QStringLiteral("the file does not exist"));
     }
-    const QByteArray bytes = readWhole(path);
     const Exiv2::IptcData writable = iptctext::toWritable(iptc);
+    if (!changes.thumbnail && startsAsClassicTiff(path)) {
+        editTiffInPlace(path, exif, writable, blocks, changes);
+        return {};
+    }
+    const QByteArray bytes = readWhole(path);
     QByteArray updated;
     try {
         updated = withMetadata(path, bytes, exif, writable, blocks, changes);

@@ -238,8 +238,10 @@ std::vector<ts::Writer::Hole> clearUnlinked(QByteArray& out, const Unlinked& unl
 
 } // namespace
 
-QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
-                 const Extras& extras) {
+void applyInPlace(QByteArray& out, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
+                  const Extras& extras) {
+    // Everything is read from the bytes before the first of them changes.
+    const QByteArray& file = out;
     if (file.size() < 8 || !(file.startsWith("II*\0") || file.startsWith(QByteArray("MM\0*", 4))))
         ts::fail(QStringLiteral("it is no classic TIFF (BigTIFF is not supported)"));
     const bool little = file.startsWith("II");
@@ -274,17 +276,23 @@ QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv
     const bool withNote = addNoteEntry(dirs, file, extras.makerNote, little, noteInPlace);
     const uint32_t next = r.u32(first + 2 + 12 * count);
 
-    QByteArray out = file;
     const Unlinked unlinked =
         unlinkedBy(r, first, ownResolution, withNote && noteInPlace ? &extras.makerNote : nullptr,
                    extras.formerMetadata);
     ts::Writer w(out, little);
     w.setHoles(clearUnlinked(out, unlinked));
     w.preferHoleAt(extras.firstAt);
+    w.planClaims(ts::claimsOfTree(dirs, 0, little));
     const uint32_t newFirst = ts::writeTree(w, dirs, 0, next);
     w.patch32(4, newFirst);
     if (withNote && !noteInPlace)
         placeMovedNote(w, newFirst, extras.makerNote);
+}
+
+QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
+                 const Extras& extras) {
+    QByteArray out = file;
+    applyInPlace(out, exif, iptc, extras);
     return out;
 }
 

@@ -36,8 +36,8 @@ struct Extras {
 // the values nothing points at any more are cleared to zeros, so no removed or
 // replaced value stays readable; those at the end of the file are cut off. The
 // new directories and values go into the cleared space where they fit (the
-// smallest gap that holds each) and at the end otherwise, so repeated edits
-// grow the file by no more than they add.
+// largest first, each into the smallest gap that holds it) and at the end
+// otherwise, so an edit grows the file by no more than it adds.
 //
 // The new first directory keeps the entries of the old one that describe the
 // pixels (sizes, strips, tiles, compression, page number, colour profile, XMP)
@@ -50,6 +50,13 @@ struct Extras {
 // directory is damaged.
 QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
                  const Extras& extras = {});
+// As apply, changing the bytes where they are: a file held only in part (its
+// metadata read, its image data not) is patched without a copy of the whole.
+// The new metadata is laid out as a whole before it is written, the largest
+// values first, so that a value as large as one it replaces takes that one's
+// place.
+void applyInPlace(QByteArray& file, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
+                  const Extras& extras = {});
 
 // A TIFF just written from a picture (page), given the metadata of the file
 // the picture came from. A JPEG's EXIF block (sourceExif) holding a maker note

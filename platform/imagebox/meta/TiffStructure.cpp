@@ -189,8 +189,59 @@ qint64 Writer::claimHole(qint64 length) {
     return at;
 }
 
+void Writer::planClaims(const std::vector<qint64>& lengths) {
+    plan_.clear();
+    planned_ = 0;
+    for (qint64 length : lengths)
+        plan_.push_back({length, -1});
+    if (plan_.empty())
+        return;
+    // The preferred hole is the first claim's, as claimHole would give it.
+    const qint64 preferred = std::exchange(preferred_, -1);
+    std::vector<bool> placed(plan_.size(), false);
+    for (Hole& h : holes_)
+        if (h.at == preferred && preferred % 2 == 0 && h.at + plan_[0].length <= h.end) {
+            plan_[0].at = preferred;
+            h.at += plan_[0].length;
+            placed[0] = true;
+            break;
+        }
+    std::vector<size_t> order(plan_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return plan_[a].length > plan_[b].length; });
+    for (size_t i : order) {
+        if (placed[i])
+            continue;
+        Hole* best = nullptr;
+        for (Hole& h : holes_) {
+            const qint64 at = (h.at + 3) / 4 * 4;
+            if (at + plan_[i].length <= h.end && (!best || h.end - h.at < best->end - best->at))
+                best = &h;
+        }
+        if (!best)
+            continue;
+        plan_[i].at = (best->at + 3) / 4 * 4;
+        best->at = plan_[i].at + plan_[i].length;
+    }
+}
+
 qint64 Writer::claim(qint64 length) {
-    cursor_ = claimHole(length);
+    if (record_)
+        record_->push_back(length);
+    if (planned_ < plan_.size()) {
+        const Planned p = plan_[planned_++];
+        if (p.length != length)
+            fail(QStringLiteral("the metadata's layout changed while it was written"));
+        if (p.at >= 0) {
+            cursor_ = p.at;
+            return cursor_;
+        }
+        cursor_ = -1;
+    } else {
+        cursor_ = claimHole(length);
+    }
     if (cursor_ >= 0)
         return cursor_;
     while (out_.size() % 4 != 0)
@@ -244,6 +295,15 @@ uint32_t writeTree(Writer& w, std::vector<Directory>& dirs, int index, uint32_t 
             w.patch32(fieldAt[i], writeTree(w, dirs, entries[i].child, 0));
     }
     return start;
+}
+
+std::vector<qint64> claimsOfTree(std::vector<Directory> dirs, int index, bool little) {
+    QByteArray scratch(8, '\0');
+    Writer w(scratch, little);
+    std::vector<qint64> lengths;
+    w.recordClaims(&lengths);
+    writeTree(w, dirs, index, 0);
+    return lengths;
 }
 
 qint64 nextFieldOf(const Writer& w, const QByteArray& bytes, qint64 start) {

@@ -100,6 +100,14 @@ public:
     void setHoles(std::vector<Hole> holes) { holes_ = std::move(holes); }
     // The next claim goes to the hole that starts at at when it fits there.
     void preferHoleAt(qint64 at) { preferred_ = at; }
+    // Places the next claims ahead, given their lengths in the order they will
+    // be made: the largest first, each into the smallest hole that holds it, so
+    // that a large value finds the room a value of its size left instead of the
+    // room being cut up by the small ones that come before it. Claims that fit
+    // no hole are appended as usual.
+    void planClaims(const std::vector<qint64>& lengths);
+    // Records the length of every claim made from now on.
+    void recordClaims(std::vector<qint64>* into) { record_ = into; }
     // Puts the pinned bytes in place if no append has passed them yet.
     void finish();
     qint64 pos() const { return cursor_ >= 0 ? cursor_ : out_.size(); }
@@ -121,6 +129,13 @@ private:
     std::vector<Hole> holes_;
     qint64 cursor_ = -1; // inside a hole; -1 while appending
     qint64 preferred_ = -1;
+    struct Planned {
+        qint64 length;
+        qint64 at; // -1: appended
+    };
+    std::vector<Planned> plan_;
+    size_t planned_ = 0; // the next claim's place in plan_
+    std::vector<qint64>* record_ = nullptr;
 };
 
 uint32_t checkedOffset(qint64 pos);
@@ -128,6 +143,8 @@ uint32_t checkedOffset(qint64 pos);
 // sub-directories; returns the directory's offset. next is its next-directory
 // offset.
 uint32_t writeTree(Writer& w, std::vector<Directory>& dirs, int index, uint32_t next);
+// The lengths of the claims writeTree makes for the tree, in order.
+std::vector<qint64> claimsOfTree(std::vector<Directory> dirs, int index, bool little);
 // The offset of the next-directory field of the directory written at start.
 qint64 nextFieldOf(const Writer& w, const QByteArray& bytes, qint64 start);
 
