@@ -378,16 +378,16 @@ TEST(MetadataCopies, ExifPointerBackAtTheFirstDirectoryIsDropped) {
     const struct {
         const char* name;
         QByteArray bytes;
+        const char* firstDirectoryTag;
     } sources[] = {
-        {"looped.jpg", test::jpegWithBlocks(test::quadrantPicture(64, 48), block)},
-        {"looped.tif", greyTiff({ascii(271, "LoopMake"), {34665, 4, 1, le(8, 4)}})},
+        {"looped.jpg", test::jpegWithBlocks(test::quadrantPicture(64, 48), block), "ModifyDate"},
+        {"looped.tif", greyTiff({ascii(271, "LoopMake"), {34665, 4, 1, le(8, 4)}}), "Make"},
     };
     QTemporaryDir dir;
     for (const auto& s : sources) {
         SCOPED_TRACE(s.name);
         const QString path = dir.filePath(s.name);
         test::writeFile(path, s.bytes);
-        test::writeFile(dir.filePath("original"), s.bytes);
         const QSet<QString> warned = test::warnings(path);
         ImageBox box;
         box.LoadFromFile(path);
@@ -395,8 +395,8 @@ TEST(MetadataCopies, ExifPointerBackAtTheFirstDirectoryIsDropped) {
         ASSERT_TRUE(box.SetExifAttribute("Copyright", "A copyright line as well"));
         box.SaveJpegMetadata(path);
         const QString copies = everyCopy(path);
-        EXPECT_EQ(lines(copies, "Make"), lines(everyCopy(dir.filePath("original")), "Make"));
-        EXPECT_FALSE(copies.contains("[ExifIFD]         Make")) << copies.toStdString();
+        // The loop showed the first directory's entries a second time.
+        EXPECT_EQ(lines(copies, s.firstDirectoryTag), 1) << copies.toStdString();
         const QSet<QString> added = test::warnings(path) - warned;
         EXPECT_TRUE(added.isEmpty()) << QStringList(added.values()).join("; ").toStdString();
     }
@@ -434,31 +434,44 @@ TEST(MetadataCopies, DateIsSetThroughAnExifPointerOfTheWrongType) {
         EXPECT_EQ(test::tag(path, "ExifIFD:DateTimeOriginal"), "2002:03:04 05:06:07");
         const auto after = test::tagsOf(path);
         for (auto it = before.begin(); it != before.end(); ++it)
-            if (it.key().startsWith("ExifIFD:"))
+            if (it.key().startsWith("ExifIFD:") && it.key() != "ExifIFD:DateTimeOriginal")
                 EXPECT_EQ(after.value(it.key()).toStdString(), it.value().toStdString())
                     << it.key().toStdString();
     }
 }
 
 // Damaged Photoshop resources are not written by a save to a new file, JPEG or
-// TIFF alike, and the save says so the same way.
+// TIFF alike: the save keeps the sound ones and says the same of the rest.
 TEST(MetadataCopies, DamagedResourcesAreNamedAlikeByEverySave) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
     QTemporaryDir dir;
     const QString source = dir.filePath("damaged.jpg");
-    test::writeFile(source,
-                    test::readFile(test::testDataFolder() + "/fuzz/metadata/photoshop-irb-damaged.jpg")
-                        .mid(1));
+    const QByteArray resolution("\x00\x48\x00\x00\x00\x01\x00\x01\x00\x48\x00\x00\x00\x01\x00\x01", 16);
+    // A resource whose value runs past the end follows a sound one.
+    const QByteArray resources = test::photoshopResource(0x03ED, resolution) +
+                                 QByteArray("8BIM\x04\x28\0\0\0\0\x10\0damaged", 19);
+    const QByteArray plain = test::jpegWithBlocks(test::quadrantPicture(64, 48), {});
+    test::writeFile(source, test::withSegmentAfterStart(
+                                plain, test::jpegSegment(0xED, QByteArray("Photoshop 3.0\0", 14) +
+                                                                   resources)));
     QStringList said[2];
     int i = 0;
     for (const char* name : {"saved.jpg", "saved.tif"}) {
+        SCOPED_TRACE(name);
         ImageBox box;
         box.LoadFromFile(source);
-        box.SaveToFile(dir.filePath(name));
+        try {
+            box.SaveToFile(dir.filePath(name));
+        } catch (const AppError& e) {
+            ADD_FAILURE() << "refused: " << e.description().toStdString();
+        }
         said[i++] = box.MetadataLeftOut();
+        EXPECT_EQ(test::tag(dir.filePath(name), "Photoshop:XResolution"), "72");
     }
     EXPECT_EQ(said[0], said[1]) << said[0].join("; ").toStdString() << " / "
                                 << said[1].join("; ").toStdString();
-    EXPECT_TRUE(said[0].join(";").contains("Photoshop")) << said[0].join("; ").toStdString();
+    EXPECT_EQ(said[0].join(";").toStdString(), "the Photoshop data that could not be read");
 }
 
 } // namespace
