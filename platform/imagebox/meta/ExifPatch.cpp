@@ -258,8 +258,23 @@ private:
         return Iop;
     }
 
+    // Text the thumbnail's directory may repeat from the first: what the user
+    // edits there goes for both, so no old value stays readable.
+    static bool repeatedInThumbnail(uint16_t tag) {
+        return tag == 270 || tag == 271 || tag == 272 || tag == 305 || tag == 306 ||
+               tag == 315 || tag == 33432;
+    }
+
     void edit(const Edit& e) {
         const Slot slot = slotOf(e.ifd);
+        if (slot == Ifd0 && dirs_[Ifd1] && repeatedInThumbnail(e.tag) &&
+            std::any_of(dirs_[Ifd1]->entries.begin(), dirs_[Ifd1]->entries.end(),
+                        [&](const RawEntry& x) { return x.tag == e.tag; }))
+            editIn(Ifd1, e);
+        editIn(slot, e);
+    }
+
+    void editIn(Slot slot, const Edit& e) {
         if (!dirs_[slot] && !e.value)
             return;
         Dir& d = directory(slot);

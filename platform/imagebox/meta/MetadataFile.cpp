@@ -180,6 +180,10 @@ void allowEdits(readback::Allowance& allowed, const std::vector<exifpatch::Edit>
                                     : QByteArray());
         // A directory that could not be read is made anew for the edit.
         allowed.allow(QStringLiteral("exif/") + dir);
+        // The thumbnail's directory follows the first in the text it repeats.
+        if (e.ifd == exifpatch::Ifd::Image)
+            allowed.allow(
+                QStringLiteral("exif/IFD1/0x%1").arg(e.tag, 4, 16, QLatin1Char('0')));
     }
 }
 
