@@ -22,8 +22,10 @@
 // into the input file in place as the metadata commands do. Properties: the
 // caption survives the save, the in-place write and an ".ffo" round trip, and
 // an Artist set afterwards survives its in-place write; every in-place write
-// into a JPEG or PSD that reports success keeps what it did not edit, by the
-// writer's own read-back and by Exiv2's reading of the file before and after;
+// (a caption, an Artist set and deleted, the keywords cleared, all IPTC
+// deleted) into a JPEG, TIFF or PSD that reports success keeps what it did not
+// edit, by the writer's own read-back and by Exiv2's reading of the file
+// before and after, and Exiv2 finds no old value of the edited tag;
 // a JPEG's maker note saved as TIFF stands there byte for byte unless the save
 // names it left out.
 namespace picbasket::fuzz {
@@ -64,7 +66,7 @@ QByteArray contents(const QString& path) {
 using Readings = std::map<std::string, std::vector<std::string>>;
 
 // Exiv2's reading of the EXIF and IPTC of the bytes, each tag's values by key,
-// but the offsets and pointers a writer may move. False when Exiv2 cannot read
+// but the offsets and pointers a writer may move and the blocks read as IPTC. False when Exiv2 cannot read
 // them whole.
 bool exiv2Readings(const QByteArray& bytes, Readings& out) {
     static const std::set<std::string> offsets = {"Exif.Image.ExifTag",
@@ -74,7 +76,10 @@ bool exiv2Readings(const QByteArray& bytes, Readings& out) {
                                                   "Exif.Image.JPEGInterchangeFormat",
                                                   "Exif.Thumbnail.StripOffsets",
                                                   "Exif.MakerNote.Offset",
-                                                  "Exif.Image.StripOffsets"};
+                                                  "Exif.Image.StripOffsets",
+                                                  // a TIFF's IPTC and resources, read as IPTC
+                                                  "Exif.Image.IPTCNAA",
+                                                  "Exif.Image.ImageResources"};
     static const std::set<std::string> groups = {"Image", "Photo", "GPSInfo", "Iop", "Thumbnail"};
     try {
         auto image = Exiv2::ImageFactory::open(
@@ -93,14 +98,16 @@ bool exiv2Readings(const QByteArray& bytes, Readings& out) {
 }
 
 // What an in-place write that reported success must have kept: every item but
-// the edited ones.
+// the edited ones, in JPEG, PSD and TIFF files alike. A TIFF's resources lose
+// the copies of what its own tags hold.
 void checkKept(const QByteArray& before, const QString& path, const QString& editedKey,
                const std::string& editedTag) {
     const QByteArray after = contents(path);
-    if (!before.startsWith("\xFF\xD8") && !before.startsWith("8BPS"))
-        return;
     readback::Allowance allowed;
     allowed.allow(editedKey).allow("photoshop/0x0425");
+    if (!before.startsWith("\xFF\xD8") && !before.startsWith("8BPS"))
+        allowed.allow("photoshop/0x0404").allow("photoshop/0x0422").allow("photoshop/0x0423")
+            .allow("photoshop/0x0424");
     fuzzCheck(readback::lostItems(readback::inventoryOfFile(before),
                                   readback::inventoryOfFile(after), allowed)
                   .isEmpty(),
@@ -126,6 +133,33 @@ void checkKept(const QByteArray& before, const QString& path, const QString& edi
         fuzzCheck(is.count(key) && is.at(key) == values,
                   "an in-place write changed a tag it did not edit (as Exiv2 reads it)");
     }
+}
+
+// After an in-place write that deleted or set a tag, Exiv2 reads no other
+// value of it anywhere in the file: gone when deleted, the new one when set.
+void checkOnlyNewValue(const QString& path, const std::string& tag,
+                       const std::vector<std::string>& expected) {
+    Readings is;
+    if (!exiv2Readings(contents(path), is))
+        return;
+    const auto it = is.find(tag);
+    fuzzCheck(expected.empty() ? it == is.end() : (it != is.end() && it->second == expected),
+              "an in-place write left an old value of the tag it edited");
+}
+
+// One in-place write as the metadata commands make it, held to what it must
+// keep and what it must change. A refusal leaves the file as it was.
+void writeInPlace(ImageBox& box, const QString& path, const QString& editedKey,
+                  const std::string& editedTag, const std::vector<std::string>& expected) {
+    const QByteArray before = contents(path);
+    try {
+        box.SaveJpegMetadata(path);
+    } catch (const AppError&) {
+        fuzzCheck(contents(path) == before, "a refused in-place write changed the file");
+        throw;
+    }
+    checkKept(before, path, editedKey, editedTag);
+    checkOnlyNewValue(path, editedTag, expected);
 }
 
 // The note of a JPEG saved as TIFF keeps its bytes and its offset: the JPEG's
@@ -158,22 +192,43 @@ void checkSavedCaption(ImageBox& box, uint8_t choice, const QByteArray& input) {
     if (choice % 5 < 3) {
         static const char* const extensions[] = {"jpg", "tif", "psd"};
         const QString inPlace = fuzzFolder() + QStringLiteral("/meta.") + extensions[choice % 5];
-        const QByteArray before = contents(inPlace);
-        box.SaveJpegMetadata(inPlace);
-        checkKept(before, inPlace, "iptc/2:120", "Iptc.Application2.Caption");
+        // The file's own keywords cleared first, while they may be all its
+        // application record holds.
+        try {
+            ImageBox fresh;
+            fresh.LoadFromFile(inPlace);
+            fresh.ClearIptcKeywords();
+            writeInPlace(fresh, inPlace, "iptc/2:25", "Iptc.Application2.Keywords", {});
+        } catch (const AppError&) {
+        }
+        writeInPlace(box, inPlace, "iptc/2:120", "Iptc.Application2.Caption",
+                     {caption.toStdString()});
         ImageBox edited;
         edited.LoadFromFile(inPlace);
         fuzzCheck(edited.IptcCaption() == caption, "the caption is lost when written in place");
-        // An EXIF edit in place patches the EXIF block the file has.
+        // An EXIF edit in place patches the EXIF block the file has; a delete
+        // leaves no value of the tag.
         if (edited.SetExifAttribute(QStringLiteral("Artist"), QStringLiteral("fuzz"))) {
-            const QByteArray captioned = contents(inPlace);
-            edited.SaveJpegMetadata(inPlace);
-            checkKept(captioned, inPlace, "exif/IFD0/0x013b", "Exif.Image.Artist");
+            writeInPlace(edited, inPlace, "exif/IFD0/0x013b", "Exif.Image.Artist", {"fuzz"});
             ImageBox exifEdited;
             exifEdited.LoadFromFile(inPlace);
             fuzzCheck(exifEdited.ExifValueByName(QStringLiteral("Artist")) == "fuzz",
                       "an EXIF edit is lost when written in place");
+            if (exifEdited.DeleteExifAttribute(QStringLiteral("Artist")))
+                writeInPlace(exifEdited, inPlace, "exif/IFD0/0x013b", "Exif.Image.Artist", {});
         }
+        // Clearing the keywords clears them only; deleting all IPTC leaves none.
+        ImageBox cleared;
+        cleared.LoadFromFile(inPlace);
+        cleared.ClearIptcKeywords();
+        writeInPlace(cleared, inPlace, "iptc/2:25", "Iptc.Application2.Keywords", {});
+        cleared.DeleteAllIptc();
+        cleared.SaveJpegMetadata(inPlace);
+        Readings is;
+        if (exiv2Readings(contents(inPlace), is))
+            fuzzCheck(std::none_of(is.begin(), is.end(),
+                                   [](const auto& r) { return r.first.rfind("Iptc.", 0) == 0; }),
+                      "deleting all IPTC left some");
     }
 
     const QString ffo = fuzzFolder() + QStringLiteral("/out.ffo");

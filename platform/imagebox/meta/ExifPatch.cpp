@@ -87,12 +87,9 @@ private:
         if (!isTiff())
             ts::fail(QStringLiteral("the EXIF block has no TIFF header"));
         dirs_[Ifd0] = read(r_.u32(4));
-        if (const qint64 at = pointerOf(Ifd0, ts::kExifPointer); at >= 0)
-            dirs_[Exif] = tryRead(at);
-        if (const qint64 at = pointerOf(Ifd0, ts::kGpsPointer); at >= 0)
-            dirs_[Gps] = tryRead(at);
-        if (const qint64 at = pointerOf(Exif, ts::kInteropPointer); at >= 0)
-            dirs_[Iop] = tryRead(at);
+        readChild(Exif, Ifd0, ts::kExifPointer);
+        readChild(Gps, Ifd0, ts::kGpsPointer);
+        readChild(Iop, Exif, ts::kInteropPointer);
         readSecond();
         collectReferences();
     }
@@ -129,9 +126,17 @@ private:
     qint64 pointerOf(Slot slot, uint16_t tag) const {
         if (!dirs_[slot])
             return -1;
-        for (const RawEntry& e : dirs_[slot]->entries)
-            if (e.tag == tag && (e.type == 4 || e.type == 13) && e.count == 1)
+        // A pointer of the wrong type is followed as readers follow it (a
+        // SHORT as its 16 bits, any other four-byte value as 32); it is
+        // written back as a LONG when its directory is.
+        for (const RawEntry& e : dirs_[slot]->entries) {
+            if (e.tag != tag)
+                continue;
+            if (e.type == 3 && e.count == 1)
+                return ts::Reader(e.field, r_.little()).u16(0);
+            if (qint64(ts::typeSize(e.type)) * e.count == 4)
                 return ts::Reader(e.field, r_.little()).u32(0);
+        }
         return -1;
     }
 
@@ -142,19 +147,45 @@ private:
                            [&](const RawEntry& e) { return e.tag == tag; });
     }
 
+    // Whether at lies within a directory already read.
+    bool insideRead(qint64 at) const {
+        for (int s = Ifd0; s < kSlots; ++s)
+            if (dirs_[s] && at >= dirs_[s]->at &&
+                at < dirs_[s]->at + 2 + 12 * qint64(dirs_[s]->oldCount) + 4)
+                return true;
+        return false;
+    }
+
+    // The sub-directory the parent's pointer gives. A pointer that loops back
+    // into a directory already read points at no directory of its own, and is
+    // dropped: else the bytes it points at, once that directory moved, would
+    // read as one.
+    void readChild(Slot slot, Slot parent, uint16_t tag) {
+        const qint64 at = pointerOf(parent, tag);
+        if (at < 0)
+            return;
+        if (!insideRead(at)) {
+            dirs_[slot] = tryRead(at);
+            return;
+        }
+        std::vector<RawEntry>& entries = dirs_[parent]->entries;
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const RawEntry& e) { return e.tag == tag; }),
+                      entries.end());
+        dirs_[parent]->changed = true;
+    }
+
     // The second directory; one that loops back to a directory already read,
     // or starts inside one, is no directory of its own and is dropped.
     void readSecond() {
         const qint64 next = dirs_[Ifd0]->next;
         if (next == 0)
             return;
-        for (int s = Ifd0; s < Ifd1; ++s)
-            if (dirs_[s] && next >= dirs_[s]->at &&
-                next < dirs_[s]->at + 2 + 12 * qint64(dirs_[s]->oldCount) + 4) {
-                dirs_[Ifd0]->next = 0;
-                dirs_[Ifd0]->changed = true;
-                return;
-            }
+        if (insideRead(next)) {
+            dirs_[Ifd0]->next = 0;
+            dirs_[Ifd0]->changed = true;
+            return;
+        }
         dirs_[Ifd1] = tryRead(next);
     }
 
@@ -227,8 +258,23 @@ private:
         return Iop;
     }
 
+    // Text the thumbnail's directory may repeat from the first: what the user
+    // edits there goes for both, so no old value stays readable.
+    static bool repeatedInThumbnail(uint16_t tag) {
+        return tag == 270 || tag == 271 || tag == 272 || tag == 305 || tag == 306 ||
+               tag == 315 || tag == 33432;
+    }
+
     void edit(const Edit& e) {
         const Slot slot = slotOf(e.ifd);
+        if (slot == Ifd0 && dirs_[Ifd1] && repeatedInThumbnail(e.tag) &&
+            std::any_of(dirs_[Ifd1]->entries.begin(), dirs_[Ifd1]->entries.end(),
+                        [&](const RawEntry& x) { return x.tag == e.tag; }))
+            editIn(Ifd1, e);
+        editIn(slot, e);
+    }
+
+    void editIn(Slot slot, const Edit& e) {
         if (!dirs_[slot] && !e.value)
             return;
         Dir& d = directory(slot);
@@ -411,8 +457,9 @@ private:
             const qint64 at = write(*dirs_[slot]);
             Dir& parent = *dirs_[parentOf(slot)];
             for (RawEntry& e : parent.entries)
-                if (e.tag == pointerTag(slot) && e.field != word({uint32_t(at)}, 4)) {
-                    e.field = word({uint32_t(at)}, 4);
+                if (e.tag == pointerTag(slot) &&
+                    (e.field != word({uint32_t(at)}, 4) || e.type != 4 || e.count != 1)) {
+                    e = {e.tag, 4, 1, word({uint32_t(at)}, 4)};
                     parent.changed = true;
                 }
         }

@@ -239,7 +239,8 @@ bool ImageMetadata::isEmpty() const {
 
 bool ImageMetadata::hasAnythingToWrite() const {
     return !isEmpty() || !d_->iptc.empty() || !d_->blocks.xmp.isEmpty() ||
-           !d_->blocks.icc.isEmpty() || !d_->blocks.ciff.isEmpty();
+           !d_->blocks.icc.isEmpty() || !d_->blocks.ciff.isEmpty() ||
+           !d_->blocks.photoshop.isEmpty();
 }
 
 QByteArray ImageMetadata::iccProfile() const {

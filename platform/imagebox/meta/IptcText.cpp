@@ -103,10 +103,11 @@ bool hasApplicationData(const Exiv2::IptcData& iptc) {
 Exiv2::IptcData toWritable(const Exiv2::IptcData& iptc) {
     Exiv2::IptcData out;
     // An envelope (record 1) is kept even without application data.
-    const bool envelope = std::any_of(iptc.begin(), iptc.end(), [](const Exiv2::Iptcdatum& d) {
-        return d.record() == 1 && !isMarker(d);
+    // So is every record past the application record (3:10, 4:105, ...).
+    const bool otherRecords = std::any_of(iptc.begin(), iptc.end(), [](const Exiv2::Iptcdatum& d) {
+        return (d.record() == 1 && !isMarker(d)) || d.record() > 2;
     });
-    if (!hasApplicationData(iptc) && !envelope) {
+    if (!hasApplicationData(iptc) && !otherRecords) {
         return out;
     }
     // Records in ascending order, the datasets of each in the order they were

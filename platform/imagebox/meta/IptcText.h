@@ -22,8 +22,8 @@ void keepTimesAsWritten(Exiv2::IptcData& iptc, const QByteArray& stream);
 // True when record 2 holds any dataset besides its version.
 bool hasApplicationData(const Exiv2::IptcData& iptc);
 
-// The IPTC to write: empty when record 2 holds nothing and record 1 no
-// envelope, else the data with the record version 2:00 and the UTF-8 marker 1:90.
+// The IPTC to write: empty when record 2 holds nothing and no other record
+// (the envelope, records 3 and on) anything, else the data with the record version 2:00 and the UTF-8 marker 1:90.
 Exiv2::IptcData toWritable(const Exiv2::IptcData& iptc);
 
 // Checks that the bytes are a whole IIM record stream: datasets of 0x1C,

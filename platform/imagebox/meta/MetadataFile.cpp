@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@ namespace picbasket::metadatafile {
 namespace {
 
 constexpr uint16_t kPsdExifResource = 0x0422;
+constexpr uint16_t kPsdIccResource = 0x040F;
 
 // Files are rewritten in memory; beyond this size that is refused.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
@@ -193,6 +195,10 @@ void allowEdits(readback::Allowance& allowed, const std::vector<exifpatch::Edit>
                                     : QByteArray());
         // A directory that could not be read is made anew for the edit.
         allowed.allow(QStringLiteral("exif/") + dir);
+        // The thumbnail's directory follows the first in the text it repeats.
+        if (e.ifd == exifpatch::Ifd::Image)
+            allowed.allow(
+                QStringLiteral("exif/IFD1/0x%1").arg(e.tag, 4, 16, QLatin1Char('0')));
     }
 }
 
@@ -248,9 +254,78 @@ QByteArray withCiff(const QByteArray& jpeg, const QByteArray& ciff) {
     return jpeg.left(at) + segment + ciff + jpeg.mid(at);
 }
 
-QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exif,
+// Where a JPEG's JFIF header states its resolution: the unit byte (1 dots
+// per inch, 2 per centimetre) and the two 16-bit densities after it; -1 for
+// a file that starts with no JFIF segment.
+qint64 jfifUnitAt(const QByteArray& jpeg) {
+    if (jpeg.size() < 18 || jpeg.mid(2, 2) != "\xFF\xE0" ||
+        jpeg.mid(6, 5) != QByteArray("JFIF\0", 5))
+        return -1;
+    return 13;
+}
+
+double rationalOf(const Exiv2::ExifData& exif, const char* key) {
+    const auto it = exif.findKey(Exiv2::ExifKey(key));
+    if (it == exif.end() || it->count() < 1)
+        return 0;
+    const Exiv2::Rational r = it->toRational(0);
+    return r.second > 0 && r.first > 0 ? double(r.first) / r.second : 0;
+}
+
+// A JPEG states one resolution in all its blocks. EXIF written anew, or into a
+// file just written, without one takes the JFIF header's (a TIFF's picture, an
+// old camera's photo).
+Exiv2::ExifData withJfifResolution(const Exiv2::ExifData& exif, const QByteArray& jpeg) {
+    const qint64 at = jfifUnitAt(jpeg);
+    if (exif.empty() || at < 0 || rationalOf(exif, "Exif.Image.XResolution") > 0 ||
+        rationalOf(exif, "Exif.Image.YResolution") > 0)
+        return exif;
+    const int unit = uchar(jpeg[at]);
+    const uint32_t x = uchar(jpeg[at + 1]) << 8 | uchar(jpeg[at + 2]);
+    const uint32_t y = uchar(jpeg[at + 3]) << 8 | uchar(jpeg[at + 4]);
+    if ((unit != 1 && unit != 2) || x == 0 || y == 0)
+        return exif;
+    Exiv2::ExifData out = exif;
+    Exiv2::URationalValue xValue, yValue;
+    xValue.value_.push_back({x, 1});
+    yValue.value_.push_back({y, 1});
+    Exiv2::UShortValue unitValue;
+    unitValue.value_.push_back(uint16_t(unit + 1)); // EXIF counts inches as 2, centimetres as 3
+    out["Exif.Image.XResolution"].setValue(&xValue);
+    out["Exif.Image.YResolution"].setValue(&yValue);
+    out["Exif.Image.ResolutionUnit"].setValue(&unitValue);
+    return out;
+}
+
+// A JPEG just written from the picture: its JFIF header states the EXIF's
+// resolution where the EXIF states one the header can hold.
+QByteArray jfifWithResolutionOf(QByteArray jpeg, const Exiv2::ExifData& exif) {
+    const qint64 at = jfifUnitAt(jpeg);
+    const double x = rationalOf(exif, "Exif.Image.XResolution");
+    const double y = rationalOf(exif, "Exif.Image.YResolution");
+    if (at < 0 || x <= 0 || y <= 0 || x > 65535 || y > 65535)
+        return jpeg;
+    const auto unitIt = exif.findKey(Exiv2::ExifKey("Exif.Image.ResolutionUnit"));
+    const long unit = unitIt == exif.end() || unitIt->count() < 1 ? 2 : unitIt->toLong(0);
+    if (unit != 2 && unit != 3)
+        return jpeg;
+    const auto xDensity = uint16_t(std::lround(x)), yDensity = uint16_t(std::lround(y));
+    if (xDensity == 0 || yDensity == 0)
+        return jpeg;
+    jpeg[at] = char(unit - 1);
+    jpeg[at + 1] = char(xDensity >> 8);
+    jpeg[at + 2] = char(xDensity & 0xFF);
+    jpeg[at + 3] = char(yDensity >> 8);
+    jpeg[at + 4] = char(yDensity & 0xFF);
+    return jpeg;
+}
+
+QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exifGiven,
                     const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
     namespace js = jpegsegments;
+    // An edit of a block the file holds changes only what was edited.
+    const bool blockMadeHere = !isTiffStructure(blocks.exif);
+    const Exiv2::ExifData exif = blockMadeHere ? withJfifResolution(exifGiven, bytes) : exifGiven;
     js::Blocks out;
     const QByteArray currentExif = js::contentOf(bytes, js::Kind::Exif);
     if (changes.exif || changes.thumbnail || currentExif != blocks.exif)
@@ -265,7 +340,7 @@ QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exif,
     out.xmp = addedWhereMissing(js::contentOf(bytes, js::Kind::Xmp), blocks.xmp);
     out.icc = addedWhereMissing(js::contentOf(bytes, js::Kind::Icc), blocks.icc);
     const QByteArray written = js::withBlocks(bytes, out);
-    return newFile ? withCiff(written, blocks.ciff) : written;
+    return newFile ? withCiff(jfifWithResolutionOf(written, exif), blocks.ciff) : written;
 }
 
 // What a file just written from the picture lost of the metadata it came
@@ -274,7 +349,11 @@ QStringList leftOutOfSave(const QByteArray& written, const Exiv2::ExifData& exif
                           const Exiv2::IptcData& iptc, const Blocks& blocks) {
     readback::Blocks source;
     source.exif = blocks.exif;
-    source.photoshop = photoshopresources::forNewPicture(blocks.photoshop);
+    // Damaged resources are not written: the part that does not parse is named.
+    qint64 damagedAt = -1;
+    photoshopresources::list(blocks.photoshop, damagedAt);
+    source.photoshop = photoshopresources::forNewPicture(blocks.photoshop) +
+                       (damagedAt >= 0 ? blocks.photoshop.mid(damagedAt) : QByteArray());
     if (!iptc.empty())
         source.iptc = bytesOf(Exiv2::IptcParser::encode(iptc));
     source.xmp = blocks.xmp;
@@ -344,6 +423,10 @@ QByteArray psdWith(const QString& path, const QByteArray& bytes, const Exiv2::Ex
            bytes.mid(at + length);
 }
 
+bool sameFile(const QString& a, const QString& b) {
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
 QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv2::ExifData& exif,
                         const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
     if (bytes.startsWith(QByteArray("\xFF\x4F\xFF\x51", 4))) {
@@ -353,14 +436,21 @@ QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv
         reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
     if (type == Exiv2::ImageType::tiff) {
         const readback::Inventory before = readback::inventoryOfFile(bytes);
-        const tiffpatch::Extras extras{blocks.makerNote, blocks.icc, blocks.xmp, blocks.photoshop};
+        // A file just written from the picture gets the resources it came with.
+        tiffpatch::Extras extras;
+        extras.makerNote = blocks.makerNote;
+        extras.iccProfile = blocks.icc;
+        extras.xmp = blocks.xmp;
+        extras.photoshop = photoshopresources::forNewPicture(blocks.photoshop);
+        // Metadata read from another file replaces this file's whole.
+        extras.iptcChanged = changes.iptc || changes.thumbnail || !sameFile(blocks.path, path);
         const QByteArray written =
             changes.thumbnail
                 ? tiffpatch::applyToNewFile(bytes, exif, iptc, extras, blocks.exif)
                 : tiffpatch::apply(bytes, exif, iptc, extras);
         readback::checkBeforeReplacing(
             before, written,
-            tiffpatch::editedItems(before, exif, changes.iptc, bytes.startsWith("II")));
+            tiffpatch::editedItems(before, exif, extras.iptcChanged, bytes.startsWith("II")));
         return written;
     }
     if (type == Exiv2::ImageType::jpeg) {
@@ -378,9 +468,14 @@ void psdBlocks(const QByteArray& bytes, const Exiv2::ExifData& exif, Blocks& blo
         return;
     blocks.photoshop = bytes.mid(at, length);
     qint64 damagedAt = -1;
-    for (const auto& r : photoshopresources::list(blocks.photoshop, damagedAt))
+    // The picture's colour profile is its profile resource: every route that
+    // carries a JPEG's or TIFF's profile carries it as well.
+    for (const auto& r : photoshopresources::list(blocks.photoshop, damagedAt)) {
         if (r.id == kPsdExifResource && blocks.exif.isEmpty())
             blocks.exif = r.value;
+        else if (r.id == kPsdIccResource && blocks.icc.isEmpty())
+            blocks.icc = r.value;
+    }
     blocks.makerNote = makernote::find(blocks.exif, makeOf(exif));
 }
 
@@ -479,7 +574,7 @@ void checkKept(const QString& path, const QByteArray& bytes, const QByteArray& u
     }
     readback::Allowance allowed;
     // Metadata read from another file (or from none) replaces this file's whole.
-    if (!newFile && QFileInfo(blocks.path).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
+    if (!newFile && !sameFile(blocks.path, path))
         allowed.allowPrefix("exif/").allowPrefix("iptc/");
     if (changes.exif) {
         const bool little = exifIsLittle(blocks, readback::blocksOfFile(bytes).exif);
@@ -488,7 +583,7 @@ void checkKept(const QString& path, const QByteArray& bytes, const QByteArray& u
     if (changes.iptc)
         allowIptcEdits(allowed, iptctext::toWritable(iptcAsRead(blocks)), iptc);
     // Deleting all of a kind deletes whatever the file holds of it.
-    if (changes.iptc && !iptctext::hasApplicationData(iptc))
+    if (changes.iptc && iptctext::toWritable(iptc).empty())
         allowed.allowPrefix("iptc/").allowPrefix("photoshop/0x0425");
     if (changes.exif && exif.empty())
         allowed.allowPrefix("exif/");

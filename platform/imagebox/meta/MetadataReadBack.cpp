@@ -275,11 +275,13 @@ void addIptc(Inventory& inv, const QByteArray& stream) {
 
 // The resources of a PSD hold its EXIF, XMP and profile, which are items of
 // their own there.
-void addPhotoshop(Inventory& inv, const QByteArray& resources, bool psd) {
+// A TIFF's IPTC is that of its IPTC tag when it has one (readers take it
+// first): an IPTC resource beside it is then a resource like any other.
+void addPhotoshop(Inventory& inv, const QByteArray& resources, bool psd, bool iptcInTag) {
     qint64 damagedAt = -1;
     std::map<uint16_t, int> repeats;
     for (const auto& r : photoshopresources::list(resources, damagedAt)) {
-        if (r.id == photoshopresources::kIptcResource) {
+        if (r.id == photoshopresources::kIptcResource && !iptcInTag) {
             addIptc(inv, r.value);
             continue;
         }
@@ -375,7 +377,7 @@ QByteArray ciffOf(const QByteArray& jpeg) {
 Inventory inventoryOf(const Blocks& blocks) {
     Inventory inv;
     addExif(inv, blocks.exif, blocks.exifIsFile);
-    addPhotoshop(inv, blocks.photoshop, blocks.psd);
+    addPhotoshop(inv, blocks.photoshop, blocks.psd, blocks.exifIsFile && !blocks.iptc.isEmpty());
     const bool iptcRead = std::any_of(inv.items.begin(), inv.items.end(),
                                       [](const auto& i) { return i.first.startsWith("iptc/"); });
     if (!blocks.iptc.isEmpty() && !iptcRead)
@@ -532,9 +534,24 @@ QString describe(const QString& key) {
         return QStringLiteral("the EXIF %1 directory").arg(parts.value(1));
     if (parts[0] == "iptc")
         return QStringLiteral("the IPTC dataset %1").arg(parts[1].section('#', 0, 0));
-    if (parts[0] == "photoshop")
-        return QStringLiteral("the Photoshop resource %1")
-            .arg(parts[1].section('#', 0, 0).toUInt(nullptr, 16));
+    if (parts[0] == "photoshop") {
+        static const std::map<uint, QString> resources = {
+            {0x03ED, QStringLiteral("the Photoshop resolution settings")},
+            {0x0404, QStringLiteral("the IPTC data among the Photoshop resources")},
+            {0x0409, QStringLiteral("the Photoshop thumbnail")},
+            {0x040C, QStringLiteral("the Photoshop thumbnail")},
+            {0x040F, QStringLiteral("the colour profile among the Photoshop resources")},
+            {0x0422, QStringLiteral("the copy of the EXIF data among the Photoshop resources")},
+            {0x0423, QStringLiteral("the copy of the EXIF data among the Photoshop resources")},
+            {0x0424, QStringLiteral("the copy of the XMP data among the Photoshop resources")},
+            {0x0425, QStringLiteral("the IPTC digest (which tells other programs whether the "
+                                    "IPTC is current)")},
+        };
+        const uint id = parts[1].section('#', 0, 0).toUInt(nullptr, 16);
+        const auto it = resources.find(id);
+        return it != resources.end() ? it->second
+                                     : QStringLiteral("a Photoshop setting of the picture");
+    }
     return key;
 }
 

@@ -30,8 +30,9 @@ uint32_t be(const QByteArray& b, qint64 at, int size) {
 
 [[noreturn]] void damaged(qint64 at, const QString& why) {
     raiseError(err::Unexpected,
-               QStringLiteral("The Photoshop image resources are damaged at byte %1 (%2); the "
-                              "file was left as it was, since writing the IPTC would drop them")
+               QStringLiteral("The Photoshop image resources are damaged at byte %1 (%2), and "
+                              "changing them would drop what follows; the file was left as it "
+                              "was")
                    .arg(at)
                    .arg(why));
 }
@@ -133,6 +134,34 @@ QByteArray withResource(const QByteArray& resources, uint16_t id, const QByteArr
     }
     if (!placed && !value.isEmpty())
         out += resource(id, value);
+    return out;
+}
+
+QByteArray forTiff(const QByteArray& resources, const TiffOwnTags& own) {
+    const auto drops = [&](uint16_t id) {
+        return id == kExifResource || id == kExifResource3 || (own.dropXmp && id == kXmpResource) ||
+               (own.dropIptc && id == kIptcResource);
+    };
+    const auto digestChanges = [&](const Listed& r) {
+        return own.iptcDigest && r.id == kIptcDigestResource && r.whole.startsWith("8BIM") &&
+               r.value != *own.iptcDigest;
+    };
+    qint64 damagedAt = -1;
+    const std::vector<Listed> listed = list(resources, damagedAt);
+    if (std::none_of(listed.begin(), listed.end(),
+                     [&](const Listed& r) { return drops(r.id) || digestChanges(r); }))
+        return resources;
+    QByteArray out;
+    for (const Resource& r : parse(resources)) {
+        if (drops(r.id))
+            continue;
+        if (own.iptcDigest && r.id == kIptcDigestResource && r.whole.startsWith("8BIM")) {
+            if (!own.iptcDigest->isEmpty())
+                out += resource(kIptcDigestResource, *own.iptcDigest);
+            continue;
+        }
+        out += r.whole;
+    }
     return out;
 }
 

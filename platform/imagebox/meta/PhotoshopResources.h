@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Photoshop image resources (a JPEG's APP13 content after its identifier, a
@@ -12,6 +13,9 @@ namespace picbasket::photoshopresources {
 
 inline constexpr uint16_t kIptcResource = 0x0404;
 inline constexpr uint16_t kIptcDigestResource = 0x0425;
+inline constexpr uint16_t kExifResource = 0x0422;
+inline constexpr uint16_t kExifResource3 = 0x0423;
+inline constexpr uint16_t kXmpResource = 0x0424;
 
 // The resources with the IPTC stream as their IPTC resource: the first one is
 // replaced where it stood (or the stream is added at the end), further copies
@@ -31,6 +35,23 @@ QByteArray withResource(const QByteArray& resources, uint16_t id, const QByteArr
 // every one that parses up to any damage, but the thumbnails of the old
 // picture (0x0409, 0x040C). Never raises.
 QByteArray forNewPicture(const QByteArray& resources);
+
+// What a TIFF holds in tags of its own, which its resources must not state a
+// second time: the EXIF always (its directories), the IPTC when dropIptc (the
+// IPTC tag decides it: it holds the IPTC or the IPTC was removed), the XMP
+// when dropXmp (the XMP tag holds it).
+struct TiffOwnTags {
+    bool dropIptc = false;
+    bool dropXmp = false;
+    // The digest the IPTC digest resource gets (the MD5 of the IPTC tag's
+    // stored value, pad bytes included); empty removes it; none leaves it.
+    std::optional<QByteArray> iptcDigest;
+};
+
+// The resources for a TIFF's resources tag: those copies dropped and the
+// digest set. Resources that need none of it are returned byte for byte, even
+// damaged ones; otherwise raises AppError as withIptc does.
+QByteArray forTiff(const QByteArray& resources, const TiffOwnTags& own);
 
 // One resource as it stands: its number, its bytes from the signature to the
 // end of its padded value, and its value.

@@ -9,6 +9,7 @@
 #include "platform/imagebox/meta/TiffStructure.h"
 #include "platform/imagebox/meta/TiffStructureRanges.h"
 
+#include <QCryptographicHash>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -58,12 +59,33 @@ bool encodedFromMetadata(const Exiv2::Exifdatum& d, bool ownResolution) {
            tag != kIptcTag && tag != kPhotoshopTag;
 }
 
-// The EXIF of the first page, encoded by Exiv2, read back as directories.
+bool hasImageTag(const Exiv2::ExifData& exif, uint16_t tag) {
+    return std::any_of(exif.begin(), exif.end(), [&](const Exiv2::Exifdatum& d) {
+        return d.tag() == tag && d.groupName() == "Image";
+    });
+}
+
+// The EXIF of the first page, encoded by Exiv2, read back as directories. When
+// the file's Exif pointer led back into its first directory, the Exif
+// attributes that repeat a first-directory tag are that directory read twice,
+// and go.
 std::vector<ts::Directory> encodedExif(const Exiv2::ExifData& exif, Exiv2::ByteOrder order,
-                                       bool ownResolution) {
+                                       bool ownResolution, bool exifLooped) {
     return exifblock::encodedDirectories(
-        exif, order == Exiv2::littleEndian,
-        [&](const Exiv2::Exifdatum& d) { return encodedFromMetadata(d, ownResolution); });
+        exif, order == Exiv2::littleEndian, [&](const Exiv2::Exifdatum& d) {
+            if (exifLooped && d.groupName() == "Photo" && hasImageTag(exif, d.tag()))
+                return false;
+            return encodedFromMetadata(d, ownResolution);
+        });
+}
+
+// Whether the first directory's Exif pointer leads back into it.
+bool exifPointerLoops(const ts::Reader& r, qint64 first, qint64 count) {
+    const qint64 entry = ts::entryAt(r, first, ts::kExifPointer);
+    if (entry < 0)
+        return false;
+    const qint64 at = r.u32(entry + 8);
+    return at >= first && at < first + 2 + 12 * count + 4;
 }
 
 ts::Entry blockEntry(uint16_t tag, uint16_t type, const QByteArray& data) {
@@ -83,15 +105,6 @@ ts::Entry iptcEntry(const Exiv2::IptcData& iptc) {
     return blockEntry(kIptcTag, kTypeLong, data);
 }
 
-ts::Entry photoshopEntry(const QByteArray& resources, const Exiv2::IptcData& iptc) {
-    QByteArray stream;
-    if (!iptc.empty()) {
-        const Exiv2::DataBuf encoded = Exiv2::IptcParser::encode(iptc);
-        stream = QByteArray(reinterpret_cast<const char*>(encoded.pData_), encoded.size_);
-    }
-    return blockEntry(kPhotoshopTag, kTypeUndefined,
-                      photoshopresources::withIptc(resources, stream));
-}
 
 bool hasTag(const std::vector<ts::Entry>& entries, uint16_t tag) {
     return std::any_of(entries.begin(), entries.end(),
@@ -251,25 +264,46 @@ void applyInPlace(QByteArray& out, const Exiv2::ExifData& exif, const Exiv2::Ipt
     const bool ownResolution = hasResolution(exif);
 
     std::vector<ts::Directory> dirs =
-        encodedExif(exif, little ? Exiv2::littleEndian : Exiv2::bigEndian, ownResolution);
+        encodedExif(exif, little ? Exiv2::littleEndian : Exiv2::bigEndian, ownResolution,
+                    exifPointerLoops(r, first, count));
+    const bool iptcKept = !extras.iptcChanged;
     std::vector<ts::Entry>& top = dirs[0].entries;
+    std::optional<QByteArray> resources;
     for (qint64 i = 0; i < count; ++i) {
         const qint64 at = first + 2 + 12 * i;
         const ts::Entry e = ts::rawEntry(r, at);
-        // Resources of an unusual type are kept as they are.
         if (keptAsItStands(e, ownResolution))
             top.push_back(e);
-        else if (e.tag == kPhotoshopTag)
-            top.push_back(photoshopEntry(ts::valueOf(r, e, at), iptc));
+        else if (e.tag == kPhotoshopTag && !resources)
+            resources = ts::valueOf(r, e, at);
+        // An IPTC not written anew keeps its stored bytes (its digest stays
+        // current), wherever the value goes.
+        else if (e.tag == kIptcTag && iptcKept && !hasTag(top, kIptcTag))
+            top.push_back(blockEntry(kIptcTag, ts::typeSize(e.type) ? e.type : kTypeUndefined,
+                                     ts::valueOf(r, e, at)));
     }
-    if (!iptc.empty())
-        top.push_back(iptcEntry(iptc));
+    photoshopresources::TiffOwnTags own;
+    own.dropIptc = extras.iptcChanged || hasTag(top, kIptcTag);
+    if (extras.iptcChanged) {
+        own.iptcDigest = QByteArray();
+        if (!iptc.empty()) {
+            top.push_back(iptcEntry(iptc));
+            own.iptcDigest =
+                QCryptographicHash::hash(top.back().data, QCryptographicHash::Md5);
+        }
+    }
     if (!extras.iccProfile.isEmpty() && !hasTag(top, kIccTag))
         top.push_back(blockEntry(kIccTag, kTypeUndefined, extras.iccProfile));
     if (!extras.xmp.isEmpty() && !hasTag(top, kXmpTag))
         top.push_back(blockEntry(kXmpTag, 1, extras.xmp));
-    if (!extras.photoshop.isEmpty() && !hasTag(top, kPhotoshopTag))
-        top.push_back(photoshopEntry(extras.photoshop, iptc));
+    own.dropXmp = hasTag(top, kXmpTag);
+    if (!resources && !hasTag(top, kPhotoshopTag) && !extras.photoshop.isEmpty())
+        resources = extras.photoshop;
+    if (resources) {
+        const QByteArray kept = photoshopresources::forTiff(*resources, own);
+        if (!kept.isEmpty())
+            top.push_back(blockEntry(kPhotoshopTag, kTypeUndefined, kept));
+    }
     if (ts::entryAt(r, first, ts::kExifPointer) < 0 && !extras.sourceHadExif)
         addRequiredExifEntries(dirs, little);
     bool noteInPlace = false;
@@ -386,6 +420,11 @@ readback::Allowance editedItems(const readback::Inventory& before, const Exiv2::
         allowed.allowPrefix(QStringLiteral("iptc/"))
             .allowPrefix(QStringLiteral("photoshop/0x0404"))
             .allowPrefix(QStringLiteral("photoshop/0x0425"));
+    // Copies of what the file holds in tags of its own go from its resources.
+    allowed.allowPrefix(QStringLiteral("photoshop/0x0404"))
+        .allowPrefix(QStringLiteral("photoshop/0x0422"))
+        .allowPrefix(QStringLiteral("photoshop/0x0423"))
+        .allowPrefix(QStringLiteral("photoshop/0x0424"));
     return allowed;
 }
 
@@ -393,6 +432,8 @@ readback::Allowance savedItems(const readback::Inventory& before, const Exiv2::E
                                bool little) {
     readback::Allowance allowed = editedItems(before, exif, false, little);
     allowed.allowPrefix(QStringLiteral("exif/IFD1/")).allow(QStringLiteral("exif/thumbnail"));
+    // A TIFF's digest is that of its IPTC tag's padded value.
+    allowed.allowPrefix(QStringLiteral("photoshop/0x0425"));
     for (const auto& item : before.items) {
         const QStringList parts = item.first.split('/');
         if (parts.size() != 3 || parts[0] != "exif" || parts[1] != "IFD0")

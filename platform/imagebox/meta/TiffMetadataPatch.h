@@ -24,6 +24,9 @@ struct Extras {
     std::vector<tiffstructure::Range> formerMetadata;
     qint64 firstAt = -1;
     bool sourceHadExif = false;
+    // Whether the IPTC is written anew. When not, the file's IPTC tag and the
+    // IPTC and digest of its resources stay as they stand.
+    bool iptcChanged = true;
 };
 
 // Returns the TIFF file with the metadata of its first page replaced by the
@@ -45,8 +48,12 @@ struct Extras {
 // resolution is the metadata's when it has one. A maker note still lying in
 // the file is pointed at where it is; one from elsewhere is moved with its
 // offsets when its layout is known and left out when not. The IPTC goes into
-// the IPTC tag and, when the file has Photoshop image resources, into those
-// too. Raises AppError for a file that is no classic TIFF or whose first
+// the IPTC tag only. The Photoshop image resources (the file's, else those of
+// extras) never hold a second copy of what the file holds in tags of its own:
+// their EXIF copies go, and their IPTC and XMP copies where the IPTC and XMP
+// tags decide those; the IPTC digest among them is that of the IPTC tag's
+// stored value, pad bytes included. Resources that need none of this stay
+// byte for byte. Raises AppError for a file that is no classic TIFF or whose first
 // directory is damaged.
 QByteArray apply(const QByteArray& file, const Exiv2::ExifData& exif, const Exiv2::IptcData& iptc,
                  const Extras& extras = {});

@@ -754,4 +754,39 @@ QByteArray displayP3Profile() {
     return QColorSpace(QColorSpace::DisplayP3).iccProfile();
 }
 
+namespace {
+
+QByteArray be(uint32_t v, int size) {
+    QByteArray out;
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+        out.append(char((v >> shift) & 0xFF));
+    return out;
+}
+
+} // namespace
+
+QByteArray photoshopResource(uint16_t id, const QByteArray& value) {
+    QByteArray r = QByteArray("8BIM") + be(id, 2) + QByteArray(2, '\0') + be(uint32_t(value.size()), 4) +
+                   value;
+    if (value.size() % 2)
+        r.append('\0');
+    return r;
+}
+
+QByteArray psdWithResources(const QImage& picture, const QByteArray& resources) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QByteArray out("8BPS");
+    out += be(1, 2) + QByteArray(6, '\0') + be(3, 2) + be(uint32_t(rgb.height()), 4) +
+           be(uint32_t(rgb.width()), 4) + be(8, 2) + be(3, 2);
+    out += be(0, 4);                                         // no colour mode data
+    out += be(uint32_t(resources.size()), 4) + resources;    // image resources
+    out += be(0, 4);                                         // no layers
+    out += be(0, 2);                                         // raw image data, planar
+    for (int channel = 0; channel < 3; ++channel)
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x)
+                out.append(char(rgb.constScanLine(y)[3 * x + channel]));
+    return out;
+}
+
 } // namespace picbasket::test

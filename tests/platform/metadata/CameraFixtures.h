@@ -82,4 +82,11 @@ QImage quadrantPicture(int width, int height);
 // A matrix ICC profile with Display P3 primaries, made by Qt.
 QByteArray displayP3Profile();
 
+// One Photoshop image resource ("8BIM", number, empty name, padded value).
+QByteArray photoshopResource(uint16_t id, const QByteArray& value);
+
+// An 8-bit RGB PSD of the picture (one layer, raw channels) whose image
+// resources are the given bytes.
+QByteArray psdWithResources(const QImage& picture, const QByteArray& resources);
+
 } // namespace picbasket::test

@@ -113,9 +113,10 @@ TEST(TiffMetadataPatch, ClearingMetadataKeepsTheImage) {
     EXPECT_EQ(read.exifValue("ImageWidth"), "8");
 }
 
-// A TIFF may carry IPTC twice: in its IPTC tag and inside Photoshop image
-// resources. Both must take the new IPTC, or the old text comes back.
-TEST(TiffMetadataPatch, UpdatesIptcInsidePhotoshopResourcesToo) {
+// A TIFF may carry its IPTC inside Photoshop image resources only. The edit
+// puts the new IPTC into the IPTC tag and leaves no copy in the resources, so
+// the old text cannot come back from them.
+TEST(TiffMetadataPatch, IptcEditLeavesNoCopyInsidePhotoshopResources) {
     QTemporaryDir dir;
     const QString path = dir.filePath("resources.tif");
     test::writeMultiPageTiff(path, 1);
@@ -142,11 +143,12 @@ TEST(TiffMetadataPatch, UpdatesIptcInsidePhotoshopResourcesToo) {
     ASSERT_NE(tiff, nullptr);
     uint32_t size = 0;
     const char* data = nullptr;
-    ASSERT_TRUE(TIFFGetField(tiff, TIFFTAG_PHOTOSHOP, &size, &data));
-    const QByteArray resources(data, qsizetype(size));
+    EXPECT_FALSE(TIFFGetField(tiff, TIFFTAG_PHOTOSHOP, &size, &data))
+        << "resources holding only the IPTC go with it";
     TIFFClose(tiff);
-    EXPECT_TRUE(resources.contains("new caption"));
-    EXPECT_FALSE(resources.contains("old caption"));
+    const QByteArray bytes = test::readFile(path);
+    EXPECT_EQ(bytes.count("new caption"), 1);
+    EXPECT_FALSE(bytes.contains("old caption"));
 }
 
 TEST(JpegMetadata, SaveLeavesTheScanUntouched) {

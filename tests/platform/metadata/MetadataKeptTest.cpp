@@ -75,7 +75,7 @@ const std::vector<Edit>& edits() {
     static const std::vector<Edit> all = {
         {"Artist",
          [](ImageBox& b) { return b.SetExifAttribute("Artist", "Paula Q. Newname"); },
-         {"IFD0:Artist"},
+         {"IFD0:Artist", "IFD1:Artist"},
          "IFD0:Artist"},
         {"DateTimeOriginal",
          [](ImageBox& b) { return b.SetExifAttribute("DateTimeOriginal", "2002:03:04 05:06:07"); },
@@ -85,7 +85,7 @@ const std::vector<Edit>& edits() {
          "ExifIFD:DateTimeOriginal"},
         {"delete Model",
          [](ImageBox& b) { return b.DeleteExifAttribute("Model"); },
-         {"IFD0:Model"},
+         {"IFD0:Model", "IFD1:Model"}, // the thumbnail's copy goes too
          "IFD0:Model"},
         {"keyword",
          [](ImageBox& b) {
@@ -116,10 +116,15 @@ bool isFileTag(const QString& k) {
     return k.startsWith("File:") && k != "File:CurrentIPTCDigest";
 }
 
+// How many of the sources' edits run: a source that cannot take one (no
+// Model to delete) is skipped, and no more may be.
+constexpr int kEditsRun = 67;
+
 TEST(MetadataKept, EveryInPlaceEditKeepsWhatItDidNotEdit) {
     if (!test::haveExiftool())
         GTEST_SKIP() << "exiftool is not installed";
     QTemporaryDir dir;
+    int ran = 0;
     for (const Source& s : sources()) {
         for (const Edit& e : edits()) {
             SCOPED_TRACE(std::string(s.name) + ", " + e.name);
@@ -141,6 +146,7 @@ TEST(MetadataKept, EveryInPlaceEditKeepsWhatItDidNotEdit) {
                 EXPECT_EQ(test::readFile(path), original);
                 continue;
             }
+            ++ran;
             const auto after = test::tagsOf(path);
             const QStringList changed = test::differences(before, after, [&](const QString& k) {
                 return e.changes.contains(k) || isFileTag(k) || k.startsWith("Composite:") ||
@@ -151,11 +157,29 @@ TEST(MetadataKept, EveryInPlaceEditKeepsWhatItDidNotEdit) {
             EXPECT_EQ(test::makerNotes(path), notes);
             const QSet<QString> added = test::warnings(path) - warned;
             EXPECT_TRUE(added.isEmpty()) << QStringList(added.values()).join("; ").toStdString();
+            // The old value is in no copy any reader finds (every group of
+            // exiftool's reading), and its bytes are gone from the file.
             const QString old = e.oldValueTag ? before.value(e.oldValueTag) : QString();
-            if (old.size() >= 4 && original.count(old.toUtf8()) == 1)
-                EXPECT_FALSE(test::readFile(path).contains(old.toUtf8())) << old.toStdString();
+            if (old.isEmpty())
+                continue;
+            const QString name = QString(e.oldValueTag).section(':', 1);
+            for (auto it = after.begin(); it != after.end(); ++it)
+                if (it.key().section(':', 1).section('#', 0, 0) == name &&
+                    !it.key().startsWith("Composite:"))
+                    EXPECT_NE(it.value(), old) << it.key().toStdString();
+            int copies = 0;
+            for (auto it = before.begin(); it != before.end(); ++it)
+                copies += it.key().section(':', 1).section('#', 0, 0) == name &&
+                          !it.key().startsWith("Composite:") && it.value() == old;
+            // Other tags may hold the same text (a digitised date): those stay.
+            if (old.size() >= 4)
+                EXPECT_EQ(test::readFile(path).count(old.toUtf8()),
+                          original.count(old.toUtf8()) - copies)
+                    << old.toStdString();
         }
     }
+    // Every source takes every edit but a deletion of what it lacks.
+    EXPECT_GE(ran, kEditsRun);
 }
 
 QByteArray withDamagedExifPointer() {

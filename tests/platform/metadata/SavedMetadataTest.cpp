@@ -35,7 +35,8 @@ TEST(SavedMetadata, CiffCameraDataIsKeptInJpegAndNamedWhenATiffCannotHoldIt) {
 }
 
 // An edit that gives a CIFF-era photo its first EXIF writes a first directory
-// with the resolution and the chroma position a JPEG's EXIF carries.
+// with the resolution and the chroma position a JPEG's EXIF carries: the
+// resolution its JFIF header states, so the file states one.
 TEST(SavedMetadata, FirstExifOfAnOldPhotoCarriesResolutionAndPositioning) {
     if (!test::haveExiftool())
         GTEST_SKIP() << "exiftool is not installed";
@@ -46,10 +47,12 @@ TEST(SavedMetadata, FirstExifOfAnOldPhotoCarriesResolutionAndPositioning) {
     box.LoadFromFile(path);
     ASSERT_TRUE(box.SetExifAttribute("Artist", "Someone"));
     box.SaveJpegMetadata(path);
+    const QString jfif = test::exiftool({"-s3", "-n", "-JFIF:XResolution", path});
+    ASSERT_FALSE(jfif.isEmpty());
     EXPECT_EQ(test::exiftool({"-s3", "-n", "-IFD0:XResolution", "-IFD0:YResolution",
                               "-IFD0:ResolutionUnit", "-IFD0:YCbCrPositioning", "-IFD0:Artist", path})
                   .toStdString(),
-              "72\n72\n2\n1\nSomeone");
+              (jfif + "\n" + jfif + "\n2\n1\nSomeone").toStdString());
     EXPECT_TRUE(test::exiftool({"-s", "-CIFF:OwnerName", path}).contains("Test Owner"));
 }
 
