@@ -3,6 +3,7 @@
 #include "core/RowBands.h"
 #include "platform/decoders/BmpDecode.h"
 #include "platform/decoders/DecoderDamage.h"
+#include "platform/decoders/RefusalWords.h"
 #include "platform/decoders/ImageFileCheck.h"
 #include "platform/decoders/MetadataBlocks.h"
 #include "platform/decoders/PngDecode.h"
@@ -272,11 +273,13 @@ void FreeImageDibDeleter::operator()(FIBITMAP* dib) const {
     FreeImage_Unload(dib);
 }
 
-FreeImageDib loadDibWithFreeImage(const QByteArray& bytes, int fif, int page, int reducedSide) {
+namespace {
+
+FreeImageDib loadDib(const QByteArray& bytes, int fif, int page, int reducedSide) {
     startFreeImage();
     // A reader we cannot check the file for first would trust whatever it claims.
     if (!hasImageCheck(fif))
-        raiseError(err::Unexpected, "The file is in a format the program cannot check");
+        raiseError(err::Unexpected, "Its content is no image format this program reads.");
     checkImageBytes(bytes, fif);
     const QByteArray pixels = withoutMetadataBlocks(bytes, fif);
     Dib dib;
@@ -304,6 +307,12 @@ FreeImageDib loadDibWithFreeImage(const QByteArray& bytes, int fif, int page, in
     if (!dib)
         failWithFreeImageMessage("The image could not be read");
     return dib;
+}
+
+} // namespace
+
+FreeImageDib loadDibWithFreeImage(const QByteArray& bytes, int fif, int page, int reducedSide) {
+    return decoders::refusingPlainly([&] { return loadDib(bytes, fif, page, reducedSide); });
 }
 
 QImage pictureOfDib(FIBITMAP* dib, DeepSamples deep) {

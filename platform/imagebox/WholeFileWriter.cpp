@@ -45,14 +45,16 @@ mode_t modeFor(const QString& path) {
     return 0666 & ~currentUmask();
 }
 
-void syncToDisk(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+// The finished file's failure is told with the name it was to take: the
+// temporary name means nothing to the user.
+void syncToDisk(const QString& file, const QString& target) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        cannotWrite(path, "the finished file could not be opened");
+        cannotWrite(target, "the finished file could not be opened");
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     if (!synced)
-        cannotWrite(path, "the finished file could not be flushed to disk");
+        cannotWrite(target, "the finished file could not be flushed to disk");
 }
 
 // Gives the finished temporary file the target's name unless that name exists. File
@@ -124,7 +126,7 @@ void writeWholeFile(const QString& path, const QByteArray& bytes,
 bool moveIntoPlace(const QString& temporaryPath, const QString& path, bool replace) {
     const QByteArray from = QFile::encodeName(temporaryPath);
     try {
-        syncToDisk(temporaryPath);
+        syncToDisk(temporaryPath, path);
         if (::chmod(from.constData(), modeFor(path)) != 0)
             cannotWrite(path, "the finished file could not take its mode");
         if (!replace) {
