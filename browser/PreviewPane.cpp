@@ -289,13 +289,15 @@ void PreviewPane::ibMain_LoadSettled() {
         emit originalImageLoaded(box.SettledImage());
         return;
     }
-    // The full decode found the file damaged: it is said as any unreadable file is.
+    // The full decode found the file damaged: it is said as any unreadable file is,
+    // in that decode's words (the file is not decoded again to find them).
+    const QString words = box.SettledFailure();
     emit originalImageLoaded(QImage());
     peers_.focus.setPicTiffTag(QString());
     box.setTag(QString());
     skipFailure([&] {
         subClearFilePanels();
-        subShowUnreadableFile(path, fncLoadFailureReason(path));
+        subShowUnreadableFile(path, fncLoadFailureReason(path, words));
     });
 }
 

@@ -236,13 +236,14 @@ void startRow(BatchRowOrder order, int64_t estimate, const RunState& run, Flight
 }
 
 // A name taken meanwhile is replaced only where the overwrite rule allows it:
-// false (the temporary file gone) when the rule kept the file that took it.
+// false (the temporary file gone) when the rule kept the file that took it. A
+// failure names the target and says why already ("The file ... could not be
+// written: the finished file could not take its name").
 bool moveOnto(const QString& temporary, const QString& target) {
     try {
         return imagebox::moveIntoPlace(temporary, target, Setup.BatchSave.Overwrite == 1);
     } catch (const AppError& error) {
-        raiseError(err::DeviceIO, QStringLiteral("The file %1 could not be written: %2")
-                                      .arg(target, error.description()));
+        raiseError(err::DeviceIO, error.description());
     }
 }
 

@@ -4,38 +4,41 @@
 #include "core/modFileSystem.h"
 #include "engine/loading/LoadRoutes.h"
 #include "platform/decoders/ImageFileCheck.h"
-#include "platform/imagebox/ImageBox.h"
+#include "platform/decoders/RefusalWords.h"
 #include "platform/jp2/Jp2Decoder.h"
 
 #include <FreeImage.h>
+#include <QDateTime>
 #include <QFile>
-#include <QLoggingCategory>
-#include <QRegularExpression>
+#include <QFileInfo>
 #include <new>
 
 namespace picbasket {
 
 namespace {
 
-Q_LOGGING_CATEGORY(decoderLog, "picbasket.decoder")
+// The refusal of the last LoadPic on this thread that gave no picture, with what
+// the file was then: a file changed since is asked again.
+struct KeptRefusal {
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    QString sentence;
+};
+thread_local KeptRefusal keptRefusal;
 
-// The structure check's words may end in a library's own ("The TIFF data could
-// not be opened (TIFFFetchDirectory: memory: Can not read TIFF directory count)"):
-// those go to the log, the user gets the sentence before them.
-QString plainCheckWords(const QString& path, const QString& words) {
-    static const QRegularExpression libraryWords(QStringLiteral("\\s*\\([^()]*:.*\\)\\s*$"));
-    const QRegularExpressionMatch match = libraryWords.match(words);
-    if (!match.hasMatch())
-        return words;
-    qCWarning(decoderLog).noquote() << path << ":" << words;
-    QString sentence = words.left(match.capturedStart()).trimmed();
-    if (sentence.isEmpty())
-        return QStringLiteral("its structure cannot be read");
-    if (!sentence.endsWith(QLatin1Char('.')))
-        sentence += QLatin1Char('.');
-    return sentence;
+QString keptRefusalOf(const QString& path) {
+    const KeptRefusal& kept = keptRefusal;
+    if (kept.path != path || kept.sentence.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (info.size() != kept.size || info.lastModified() != kept.modified)
+        return {};
+    return kept.sentence;
 }
 
+// What the structure check says of the file: its words, which are ours (a
+// library's report inside them goes to the log).
 QString damagedReason(const QString& path, int32_t content) {
     if (!imagebox::hasImageCheck(content))
         return {};
@@ -47,26 +50,10 @@ QString damagedReason(const QString& path, int32_t content) {
         imagebox::checkImageBytes(file.readAll(), content);
         return {};
     } catch (const AppError& error) {
-        // The check's own words mostly say "damaged" already.
-        QString words = plainCheckWords(path, error.description().trimmed());
-        if (words.contains(QStringLiteral("damaged"), Qt::CaseInsensitive))
-            return words;
-        if (!words.isEmpty())
-            words[0] = words[0].toLower();
-        return QStringLiteral("The file is damaged: ") + words;
+        return decoders::plainRefusal(error.description());
     } catch (const std::bad_alloc&) {
         return QStringLiteral("The file is too large to be read.");
     }
-}
-
-// A decoder that found damage says so in its library's own words ("TIFFReadRawStrip:
-// Read error at scanline ..."), which tell a user nothing: the reason says what it
-// means, and the library's words go to the log beside the error reports.
-QString plainDecoderWords(const QString& path, const QString& words) {
-    if (!words.contains(QStringLiteral("damaged"), Qt::CaseInsensitive))
-        return words;
-    qCWarning(decoderLog).noquote() << path << ":" << words;
-    return QStringLiteral("The file is damaged: its image data is cut short or garbled.");
 }
 
 // What the JPEG 2000 decoder's own checks say of a file they refuse before any
@@ -79,36 +66,7 @@ QString jpeg2000Reason(const QString& path, int32_t content) {
         jp2::checkDecodeFits(path);
         return {};
     } catch (const AppError& error) {
-        if (error.number() == err::OutOfMemory)
-            return error.description();
-        QString words = error.description();
-        // The decoder names the file after its words.
-        if (const qsizetype named = words.lastIndexOf(QStringLiteral(" (\"")); named > 0)
-            words.truncate(named);
-        if (!words.contains(QStringLiteral("damaged")))
-            return words.endsWith(QLatin1Char('.')) ? words : words + QLatin1Char('.');
-        if (words.contains(QStringLiteral("truncated")) || words.contains(QStringLiteral("cut ")))
-            return QStringLiteral("The file is damaged: it is cut short.");
-        return QStringLiteral("The file is damaged: ") + words.section(QStringLiteral(": "), 1) +
-               QLatin1Char('.');
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("The file is too large to be read.");
-    }
-}
-
-// What the image box's decoder says of a file whose structure looks sound, for
-// the formats the box reads, so that every route that failed on the file gives
-// the reason the preview gives.
-QString boxDecoderWords(const QString& path) {
-    try {
-        ImageBox box;
-        if (!box.ReadsFile(path))
-            return {};
-        box.setPageIndex(1);
-        box.LoadFromFile(path);
-        return {};
-    } catch (const AppError& error) {
-        return error.description();
+        return decoders::plainRefusal(error.description());
     } catch (const std::bad_alloc&) {
         return QStringLiteral("The file is too large to be read.");
     }
@@ -116,7 +74,13 @@ QString boxDecoderWords(const QString& path) {
 
 } // namespace
 
-QString fncLoadFailureReason(const QString& path, const QString& fallback) {
+void keepLoadRefusal(const QString& path, const QString& sentence) {
+    const QFileInfo info(path);
+    keptRefusal = {path, info.size(), info.lastModified(), sentence};
+}
+
+QString fncLoadFailureReason(const QString& path, const QString& decoderWords) {
+    const QString kept = keptRefusalOf(path);
     QFile file(path);
     QString why;
     if (!openRegularFile(file, &why))
@@ -128,18 +92,17 @@ QString fncLoadFailureReason(const QString& path, const QString& fallback) {
     const int32_t content = fncContentFormatOfFile(path);
     if (chooseLoadRoute(content, fncGetFileExtension(path).toLower()) == LoadRoute::Nothing)
         return QStringLiteral("Its content is no image format this program reads.");
-    QString refused = damagedReason(path, content);
-    if (refused.isEmpty())
-        refused = jpeg2000Reason(path, content);
-    if (!refused.isEmpty())
-        return refused;
-    // The box's decoder is asked whatever the caller heard, so that one file has
-    // one reason on every route; the caller's words count when the box reads it.
-    QString words = boxDecoderWords(path).trimmed();
-    if (words.isEmpty())
-        words = fallback.trimmed();
-    if (!words.isEmpty())
-        return plainDecoderWords(path, words);
+    // The words of the load that failed: its decoder ran the structure check
+    // first, so they are the check's words where the check refused the file.
+    QString reason = decoders::plainRefusal(decoderWords);
+    if (reason.isEmpty())
+        reason = kept;
+    if (reason.isEmpty())
+        reason = damagedReason(path, content);
+    if (reason.isEmpty())
+        reason = jpeg2000Reason(path, content);
+    if (!reason.isEmpty())
+        return reason;
     return QStringLiteral("No decoder could read it: the file is damaged or of a kind this "
                           "program does not read.");
 }

@@ -1,6 +1,7 @@
 #include "engine/loading/clsImageHeaderInfo.h"
 #include "core/AppError.h"
 #include "core/Convert.h"
+#include "core/ImageLimits.h"
 #include "core/RegularFile.h"
 
 #include <QFile>
@@ -68,6 +69,11 @@ void clsImageHeaderInfo::ReadGIF_BMP_Header(const QString& fileName) {
     } else if (head.startsWith("BM")) {
         readBmp(head);
     }
+    // A size every decoder refuses is no size the file has.
+    if ((width_ != 0 || height_ != 0) && !isWithinImageLimits(width_, height_)) {
+        width_ = height_ = 0;
+        bitsPerPixel_ = 0;
+    }
 }
 
 // The size sits in the info header, whose own length names its layout: the old
@@ -112,13 +118,20 @@ bool clsImageHeaderInfo::ReadJPEG_TIFF_PNG_Header(const QString& fileName) {
     if (!openRegularFile(file) || file.size() == 0)
         return false;
     const QByteArray signature = take(file, 2);
+    bool read = false;
     if (signature == "II")
-        return readTiff(file);
-    if (signature == "\xFF\xD8")
-        return readJpeg(file);
-    if (signature == "\x89P")
-        return readPng(file);
-    return false;
+        read = readTiff(file);
+    else if (signature == "\xFF\xD8")
+        read = readJpeg(file);
+    else if (signature == "\x89P")
+        read = readPng(file);
+    // A size every decoder refuses is no size the file has.
+    if (read && !isWithinImageLimits(width_, height_)) {
+        width_ = height_ = 0;
+        bitsPerPixel_ = 0;
+        return false;
+    }
+    return read;
 }
 
 bool clsImageHeaderInfo::readTiff(QFile& file) {

@@ -10,7 +10,8 @@ namespace picbasket {
 // JPEG (baseline frames), little-endian TIFF and PNG files from their headers,
 // without decoding pixels. One instance serves one file; the values stay as the
 // last read left them. Widths and heights are kept in 32 bits, so large images and
-// top-down BMPs give their true size.
+// top-down BMPs give their true size; a size past the image limits (core/
+// ImageLimits.h), which every decoder refuses, is no size at all.
 class clsImageHeaderInfo {
 public:
     // Width, height and bits per pixel of a GIF or BMP (the old 12-byte BMP header

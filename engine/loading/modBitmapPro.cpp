@@ -3,7 +3,9 @@
 #include "core/ErrorHandler.h"
 #include "core/RegularFile.h"
 #include "core/modFileSystem.h"
+#include "engine/loading/LoadFailure.h"
 #include "engine/loading/LoadRoutes.h"
+#include "platform/decoders/RefusalWords.h"
 #include "platform/gdiplus/modGDIPlus.h"
 
 #include <FreeImage.h>
@@ -56,20 +58,42 @@ QImage loadByRoute(const QString& path, int32_t sizeMode, int32_t maxW, int32_t 
 
 QImage LoadPic(QString path, int32_t sizeMode, int32_t maxW, int32_t maxH,
                const OleColor& backColour, int32_t& outW, int32_t& outH) {
+    // The routes end in an empty picture whatever refused the file: the refusal
+    // the decoders raised on the way is kept with the load, so that the caller's
+    // reason never needs a second decode of the file.
+    decoders::takeLastRefusal();
+    QString refusal;
     try {
-        return loadByRoute(path, sizeMode, maxW, maxH, backColour, outW, outH);
+        QImage picture = loadByRoute(path, sizeMode, maxW, maxH, backColour, outW, outH);
+        if (!picture.isNull()) {
+            decoders::takeLastRefusal();
+            return picture;
+        }
+        refusal = decoders::takeLastRefusal();
     } catch (const AppError& error) {
         // An unreadable picture (481), an overflow (6) and a picture refused for the
         // memory its decode would take (7) are the ordinary end of a file no decoder
         // takes: no picture, no report. Where a user asked for the file, the caller
-        // says why (fncLoadFailureReason gives the decoder's words).
+        // says why (fncLoadFailureReason).
+        const QString noted = decoders::takeLastRefusal();
         if (error.number() == err::InvalidPicture || error.number() == err::Overflow ||
-            error.number() == err::OutOfMemory)
+            error.number() == err::OutOfMemory) {
+            // A route that ended in the standard "Invalid picture" had a decoder's
+            // refusal on the way, which says more.
+            const bool standard =
+                error.description() == AppError::standardDescription(error.number());
+            refusal = standard ? noted : error.description();
+            keepLoadRefusal(path, decoders::plainRefusal(refusal));
             return {};
+        }
         subGlobalErrorHandler(error.description(), error.number(), error.line(), "LoadPic");
+        return {};
     } catch (...) {
+        decoders::takeLastRefusal();
         reportCurrentException("LoadPic");
+        return {};
     }
+    keepLoadRefusal(path, refusal);
     return {};
 }
 

@@ -6,7 +6,14 @@ namespace picbasket::imagebox {
 void checkBmp(const Bytes& b) {
     b.require(b.startsWith("BM"), "it does not start as a BMP");
     const qint64 offBits = b.le32(10), header = b.le32(14);
-    b.require(header == 12 || (header >= 40 && header <= 124), "its header size is unknown");
+    // The Windows headers and the two the program reads of the older layout (12
+    // and 64 bytes); that layout's shortened headers (16 to 64 bytes) are sound
+    // files it does not read, any other length is damage.
+    const bool known = header == 12 || header == 40 || header == 52 || header == 56 ||
+                       header == 64 || header == 108 || header == 124;
+    if (!known && header >= 16 && header < 64)
+        b.unread("a shortened header of the older layout");
+    b.require(known, "its header size is unknown");
     b.need(14, header, "its header ends too early");
     const bool os2 = header == 12;
     const qint64 w = os2 ? b.le16(18) : qint32(b.le32(18));
@@ -14,7 +21,23 @@ void checkBmp(const Bytes& b) {
     const int bpp = os2 ? b.le16(24) : b.le16(28);
     const qint64 compression = os2 ? 0 : b.le32(30);
     const qint64 h = rawHeight < 0 ? -rawHeight : rawHeight;
+    b.require(b.le16(os2 ? 22 : 26) == 1, "its header states other than one colour plane");
     b.checkSize(w, h);
+    if (bpp == 2)
+        b.unread("2 bits a pixel");
+    if (bpp == 64)
+        b.unread("64 bits a pixel");
+    // A Windows header may say the pixels are a JPEG or a PNG of their own, for
+    // printers; the 64-byte header of the older layout has fax and 24-bit
+    // run-length codings of its own.
+    if (!os2 && header != 64 && compression == 4)
+        b.unread("a JPEG inside");
+    if (!os2 && header != 64 && compression == 5)
+        b.unread("a PNG inside");
+    if (header == 64 && compression == 3)
+        b.unread("fax coding");
+    if (header == 64 && compression == 4)
+        b.unread("24-bit run-length coding");
     b.require(bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32,
               "its bit depth is unknown");
     b.require(offBits >= 14 + header && offBits < b.size(), "its pixel offset is impossible");

@@ -14,6 +14,13 @@ namespace picbasket::imagebox {
     raiseError(err::Unexpected, QString("The %1 file is damaged: %2").arg(format, why));
 }
 
+// A sound file of a kind of the format the program does not read ("2 bits a
+// pixel"): said as such, never as damage.
+[[noreturn]] inline void unreadKind(const char* format, const char* kind) {
+    raiseError(err::Unexpected,
+               QString("The file is a kind of %1 this program does not read (%2).").arg(format, kind));
+}
+
 // Bounds-checked reading of the file's bytes; a read past the end raises.
 class Bytes {
 public:
@@ -41,6 +48,7 @@ public:
     }
     qint64 find(const char* pattern, qint64 from) const { return data_.indexOf(pattern, from); }
     [[noreturn]] void fail(const char* why) const { damaged(format_, why); }
+    [[noreturn]] void unread(const char* kind) const { unreadKind(format_, kind); }
     void require(bool condition, const char* why) const {
         if (!condition)
             fail(why);

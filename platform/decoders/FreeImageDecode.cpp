@@ -4,6 +4,7 @@
 #include "platform/decoders/BmpDecode.h"
 #include "platform/decoders/DecoderDamage.h"
 #include "platform/decoders/FormatChecks.h"
+#include "platform/decoders/RefusalWords.h"
 #include "platform/decoders/ImageFileCheck.h"
 #include "platform/decoders/MetadataBlocks.h"
 #include "platform/decoders/PngDecode.h"
@@ -273,11 +274,13 @@ void FreeImageDibDeleter::operator()(FIBITMAP* dib) const {
     FreeImage_Unload(dib);
 }
 
-FreeImageDib loadDibWithFreeImage(const QByteArray& bytes, int fif, int page, int reducedSide) {
+namespace {
+
+FreeImageDib loadDib(const QByteArray& bytes, int fif, int page, int reducedSide) {
     startFreeImage();
     // A reader we cannot check the file for first would trust whatever it claims.
     if (!hasImageCheck(fif))
-        raiseError(err::Unexpected, "The file is in a format the program cannot check");
+        raiseError(err::Unexpected, "Its content is no image format this program reads.");
     checkImageBytes(bytes, fif);
     // A GIF shows its first frame; the decoder reads every frame's blocks first.
     const QByteArray pixels =
@@ -307,6 +310,12 @@ FreeImageDib loadDibWithFreeImage(const QByteArray& bytes, int fif, int page, in
     if (!dib)
         failWithFreeImageMessage("The image could not be read");
     return dib;
+}
+
+} // namespace
+
+FreeImageDib loadDibWithFreeImage(const QByteArray& bytes, int fif, int page, int reducedSide) {
+    return decoders::refusingPlainly([&] { return loadDib(bytes, fif, page, reducedSide); });
 }
 
 QImage pictureOfDib(FIBITMAP* dib, DeepSamples deep) {

@@ -3,8 +3,9 @@
 #include "core/AppError.h"
 #include "platform/decoders/HeaderSize.h"
 #include "platform/decoders/ImageFileCheck.h"
-#include "platform/decoders/JpegDecode.h"
 #include "platform/decoders/FreeImageDecode.h"
+#include "platform/decoders/JpegDecode.h"
+#include "platform/decoders/RefusalWords.h"
 
 #include <FreeImage.h>
 #include <algorithm>
@@ -48,12 +49,15 @@ DecodedPicture jpegPicture(const QByteArray& bytes, const DecodeRequest& request
 } // namespace
 
 DecodedPicture decodePicture(const QByteArray& bytes, const DecodeRequest& request) {
-    if (!imagebox::hasImageCheck(request.format))
-        raiseError(err::Unexpected, "The file is in a format the program cannot check");
-    if (request.format == FIF_JPEG)
-        return jpegPicture(bytes, request);
-    const QImage image = sharedLoadPicture(bytes, request.format, request.page, request.depth);
-    return {image, image.size()};
+    // Every route's refusal of the file is said in the one sentence for its cause.
+    return refusingPlainly([&]() -> DecodedPicture {
+        if (!imagebox::hasImageCheck(request.format))
+            raiseError(err::Unexpected, "Its content is no image format this program reads.");
+        if (request.format == FIF_JPEG)
+            return jpegPicture(bytes, request);
+        const QImage image = sharedLoadPicture(bytes, request.format, request.page, request.depth);
+        return {image, image.size()};
+    });
 }
 
 QSize storedSizeBeforeDecode(const QByteArray& bytes, int format) {

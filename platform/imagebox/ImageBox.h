@@ -79,6 +79,9 @@ public:
     // While loadSettled is sent: the image that load brought, as it came, whatever
     // was done to the box's image since (null when the file proved damaged).
     const QImage& SettledImage() const { return settledImage_; }
+    // While loadSettled is sent for a file that proved damaged: why, in the words
+    // LoadFromFile would have raised, so that no one decodes the file again to ask.
+    const QString& SettledFailure() const { return settledFailure_; }
     // What a view paints for `shown` pixels: the reduced picture while it is at
     // least that size and the image unchanged since the load, else the image.
     const QImage& displayImage(const QSize& shown) const;
@@ -601,6 +604,7 @@ private:
     bool settledUntold_ = false;
     QString settledFile_;
     QImage settledImage_;
+    QString settledFailure_;
     // The reduced picture of the last LoadFromFileForView and the image it shows.
     QImage reducedView_;
     qint64 reducedViewOf_ = 0;

@@ -4,6 +4,7 @@
 
 #include "core/AppError.h"
 #include "platform/decoders/PictureDecoder.h"
+#include "platform/decoders/RefusalWords.h"
 #include "platform/imagebox/ExifOrientation.h"
 #include "platform/imagebox/FreeImageCodec.h"
 #include "platform/imagebox/WholeFileWriter.h"
@@ -37,6 +38,21 @@ QThreadPool& loadThread() {
         return p;
     }();
     return *pool;
+}
+
+// The words a failed decode raised, as LoadFromFile would raise them.
+QString failureWords(const std::exception_ptr& error) {
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError& e) {
+        return e.description();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Not enough memory for the image");
+    } catch (...) {
+        return QStringLiteral("The image could not be read");
+    }
 }
 
 } // namespace
@@ -87,7 +103,10 @@ void ImageBox::LoadFromFileForView(const QString& path, int fitWidth, int fitHei
         bytes = readWholeFile(path, MaxFileBytes);
         if (freeImageFormatOf(bytes) != FIF_JPEG)
             return LoadFromFile(path);
-        reduced = decodeReducedJpeg(bytes, ReduceFactor * std::max(fitWidth, fitHeight), fullSize);
+        reduced = decoders::refusingPlainly([&] {
+            return decodeReducedJpeg(bytes, ReduceFactor * std::max(fitWidth, fitHeight),
+                                     fullSize);
+        });
     } catch (const AppError&) {
         loadedFlag_ = true;
         throw;
@@ -166,6 +185,7 @@ void ImageBox::settle() const {
     self->pending_.reset();
     self->settledFile_ = pending->path;
     self->settledImage_ = pending->error ? QImage() : pending->full;
+    self->settledFailure_ = failureWords(pending->error);
     self->settledUntold_ = true;
     const qint64 before = image_.cacheKey();
     self->image_ = pending->error ? QImage() : pending->full;
@@ -222,6 +242,7 @@ void ImageBox::discardPending() {
     settledUntold_ = false;
     settledFile_.clear();
     settledImage_ = QImage();
+    settledFailure_.clear();
     pending_.reset();
     reducedView_ = QImage();
     reducedViewOf_ = 0;

@@ -121,14 +121,16 @@ void sweepLeftovers(const QString& folder) {
     }
 }
 
-void syncToDisk(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+// The finished file's failure is told with the name it was to take: the
+// temporary name means nothing to the user.
+void syncToDisk(const QString& file, const QString& target) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        cannotWrite(path, "the finished file could not be opened");
+        cannotWrite(target, "the finished file could not be opened");
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     if (!synced)
-        cannotWrite(path, "the finished file could not be flushed to disk");
+        cannotWrite(target, "the finished file could not be flushed to disk");
 }
 
 // The rename into the folder survives a power cut only once the folder is on disk.
@@ -402,7 +404,7 @@ bool editCopy(const QString& path, const std::function<bool(int fd)>& edit) {
 bool moveIntoPlace(const QString& temporaryPath, const QString& path, bool replace) {
     const QByteArray from = QFile::encodeName(temporaryPath);
     try {
-        syncToDisk(temporaryPath);
+        syncToDisk(temporaryPath, path);
         takeOwnerAndMode(temporaryPath, path);
         if (!replace) {
             if (!renameNoReplace(temporaryPath, path)) {

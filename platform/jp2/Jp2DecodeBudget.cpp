@@ -85,14 +85,13 @@ qint64 estimateDecodeBytes(const grk_image& image, const grk_header_info& header
            pixels * pictureBytesPerPixel + fixedBytes;
 }
 
-void checkDecodeBudget(const QString& path, const grk_image& image, qint64 estimate) {
+void checkDecodeBudget(const QString& /*path*/, const grk_image& image, qint64 estimate) {
     const DecodeBudget budget = currentDecodeBudget();
     if (estimate <= budget.bytes)
         return;
     const QString what =
-        QStringLiteral("The JPEG 2000 file \"%1\" is %2 x %3 pixels in %4 component%5; decoding "
-                       "it would take about %6, ")
-            .arg(path)
+        QStringLiteral("The picture is %1 x %2 pixels in %3 component%4; decoding it would take "
+                       "about %5, ")
             .arg(image.x1 - image.x0)
             .arg(image.y1 - image.y0)
             .arg(image.numcomps)

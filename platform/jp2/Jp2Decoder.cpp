@@ -2,6 +2,7 @@
 #include "core/RegularFile.h"
 
 #include "core/AppError.h"
+#include "platform/decoders/RefusalWords.h"
 #include "platform/jp2/GrokSession.h"
 #include "platform/jp2/Jp2DecodeBudget.h"
 #include "platform/jp2/Jp2Pixels.h"
@@ -9,12 +10,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
 
 namespace picbasket::jp2 {
 
 namespace {
+
+Q_LOGGING_CATEGORY(jp2DecoderLog, "picbasket.decoder.jp2")
 
 // Files beyond this are refused before reading (4 GiB).
 constexpr qint64 maxFileBytes = qint64(1) << 32;
@@ -34,20 +38,21 @@ QByteArray readWholeFile(const QString& path) {
     return bytes;
 }
 
+// The decoder's own words name the cause as it sees it ("From Main QCD marker,
+// number of step sizes ..."): the refusal says the cause in the user's words
+// and the decoder's go to the log. The file is named by whoever says the reason.
 [[noreturn]] void decodeFailed(const QString& path) {
     const QString detail = GrokSession::errorText();
-    raiseError(err::InvalidPicture,
-               QStringLiteral("The JPEG 2000 file \"%1\" cannot be decoded%2")
-                   .arg(path, detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
+    const QString words = QStringLiteral("The JPEG 2000 file cannot be decoded%1")
+                              .arg(detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
+    if (!detail.isEmpty())
+        qCWarning(jp2DecoderLog).noquote() << path << ":" << words;
+    raiseError(err::InvalidPicture, decoders::plainRefusal(words));
 }
 
-// Adds the file name to a damaged-file error raised while checking.
-template <class Body> auto namingFile(const QString& path, Body&& body) {
-    try {
-        return body();
-    } catch (const AppError& e) {
-        raiseError(e.number(), QStringLiteral("%1 (\"%2\")").arg(e.description(), path));
-    }
+// A structure check's refusal, in the user's words.
+template <class Body> auto namingFile(const QString& /*path*/, Body&& body) {
+    return decoders::refusingPlainly(std::forward<Body>(body));
 }
 
 // One Grok decompressor over the file's bytes, dropping `reduce` resolution

@@ -85,7 +85,7 @@ private:
 
     void readAll() {
         if (!isTiff())
-            ts::fail(QStringLiteral("the EXIF block has no TIFF header"));
+            ts::fail(QStringLiteral("it does not start as EXIF data does"));
         dirs_[Ifd0] = read(r_.u32(4));
         readChild(Exif, Ifd0, ts::kExifPointer);
         readChild(Gps, Ifd0, ts::kGpsPointer);

@@ -1540,3 +1540,24 @@ TEST_F(BatchConversion, AFullDiskNamesTheRowsOwnOutput) {
     const QStringList left = QDir(target).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, QStringList{"rgb.jp2"});
 }
+
+// A row whose finished file cannot take its name says so once, with the name
+// it was to take: the reason is not wrapped in a second "could not be written".
+TEST_F(BatchConversion, AFailedMoveSaysItsReasonOnce) {
+    addPng("grey", gradient(8, 8));
+    // A folder of that name, not empty, which no file can replace.
+    ASSERT_TRUE(QDir().mkpath(out("grey.jp2/inside")));
+    picbasket::Setup.BatchSave.Overwrite = 1;
+    run();
+    QStringList said;
+    for (const auto& report : errors_.reports())
+        said << report.description;
+    for (const auto& message : messages_.shown())
+        said << message.text;
+    const QString text = said.join("\n");
+    EXPECT_EQ(text.count("could not be written: "), 1) << qPrintable(text);
+    EXPECT_TRUE(text.contains("The file " + out("grey.jp2") +
+                              " could not be written: the finished file could not take its name"))
+        << qPrintable(text);
+    EXPECT_FALSE(text.contains(".part")) << qPrintable(text);
+}

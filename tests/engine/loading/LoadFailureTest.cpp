@@ -1,6 +1,7 @@
 #include "engine/loading/LoadFailure.h"
 #include "core/AppError.h"
 #include "core/RegularFile.h"
+#include "engine/loading/LoadRoutes.h"
 #include "engine/loading/clsImageHeaderInfo.h"
 #include "engine/loading/modBitmapPro.h"
 #include "platform/imagebox/ImageBox.h"
@@ -168,12 +169,15 @@ TEST_F(NoImageFiles, EveryReaderReturnsAtOnceOnAPipeSwappedInAfterTheLook) {
 }
 
 // Damage a decoder finds inside a file of sound structure is said in a plain
-// sentence; the library's own words stay out of it.
+// sentence, the same from the box as from the reason; the library's own words
+// ("Fax4Decode: ...", "Corrupt JPEG data: ...") stay out of it.
 TEST(LoadFailureCorrupt, DecoderDamageIsSaidInPlainWords) {
     QTemporaryDir dir;
     const auto files = test::makeInnerDamagedFiles(dir.path());
     if (files.empty())
         GTEST_SKIP() << "ImageMagick's convert is needed to make the damaged files";
+    static const QRegularExpression libraryWords(
+        "TIFF|Fax|JPEG data|Huffman|marker|LZW|[A-Za-z]+[a-z][A-Z][A-Za-z]*:|\\(");
     for (const auto& file : files) {
         ImageBox box;
         QString words;
@@ -184,14 +188,11 @@ TEST(LoadFailureCorrupt, DecoderDamageIsSaidInPlainWords) {
         }
         ASSERT_FALSE(words.isEmpty()) << qPrintable(file.name);
         const QString reason = fncLoadFailureReason(file.path, words);
-        const QString plain = "The file is damaged: its image data is cut short or garbled.";
-        // Damage the structure check finds is said in its own words, which are ours.
-        if (file.name.endsWith(".tif")) {
-            EXPECT_EQ(reason, plain) << qPrintable(file.name + ": " + words);
-        } else {
-            EXPECT_TRUE(reason == plain || reason.contains(" file is damaged: "))
-                << qPrintable(file.name + ": " + reason);
-        }
+        EXPECT_EQ(reason, words) << qPrintable(file.name);
+        EXPECT_TRUE(reason.startsWith("The file is damaged: ") ||
+                    reason.contains(" file is damaged: "))
+            << qPrintable(file.name + ": " + reason);
+        EXPECT_FALSE(reason.contains(libraryWords)) << qPrintable(file.name + ": " + reason);
     }
 }
 
@@ -320,5 +321,158 @@ TEST(LoadFailureCorrupt, OneReasonPerFileOnEveryRoute) {
             << qPrintable(file.name);
         EXPECT_EQ(fncLoadFailureReason(file.path), fncLoadFailureReason(file.path, words))
             << qPrintable(file.name);
+    }
+}
+
+namespace {
+
+// Counts the lines the decoders log with a library's words: one a decode.
+class DecoderLogCounter {
+public:
+    DecoderLogCounter() {
+        count_ = 0;
+        previous_ = qInstallMessageHandler(&DecoderLogCounter::handle);
+    }
+    ~DecoderLogCounter() { qInstallMessageHandler(previous_); }
+    int count() const { return count_; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (context.category && QByteArray(context.category).startsWith("picbasket.decoder"))
+            ++count_;
+        if (previous_)
+            previous_(type, context, text);
+    }
+    static inline int count_ = 0;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+// A PNG whose image data fails its checksum: the structure check passes it and
+// the decoder's library finds the fault.
+QByteArray pngWithBadDataChecksum() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    test::photoLike(16, 16).save(&buffer, "PNG");
+    const qsizetype data = bytes.indexOf("IDAT");
+    const quint32 length = (quint8(bytes[data - 4]) << 24) | (quint8(bytes[data - 3]) << 16) |
+                           (quint8(bytes[data - 2]) << 8) | quint8(bytes[data - 1]);
+    bytes[data + 4 + length] = char(bytes[data + 4 + length] ^ 0x55);
+    return bytes;
+}
+
+} // namespace
+
+// The reason for a file that failed is the failed load's own: the file is not
+// decoded once more to find words for it (a damaged 200 MB file would hold the
+// window as long again). The decoders log a library's words once per decode.
+TEST(LoadFailureCorrupt, TheReasonIsTheFailedLoadsOwnWithoutASecondDecode) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("checksum.png");
+    ASSERT_TRUE(test::writeFileBytes(path, pngWithBadDataChecksum()));
+    const QString checksum = "The file is damaged: its contents do not match their checksum.";
+    DecoderLogCounter log;
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(
+        LoadPic(path, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width, height).isNull());
+    const int afterLoad = log.count();
+    EXPECT_GE(afterLoad, 1);
+    EXPECT_EQ(fncLoadFailureReason(path), checksum);
+    EXPECT_EQ(log.count(), afterLoad) << "the reason decoded the file again";
+
+    ImageBox box;
+    QString words;
+    try {
+        box.LoadFromFile(path);
+    } catch (const AppError& error) {
+        words = error.description();
+    }
+    EXPECT_EQ(words, checksum);
+    const int afterBox = log.count();
+    EXPECT_EQ(fncLoadFailureReason(path, words), checksum);
+    EXPECT_EQ(log.count(), afterBox) << "the reason decoded the file again";
+}
+
+// A JPEG 2000 stream the decoder refuses in its own words ("From Main QCD marker,
+// number of step sizes ... is less than 3* (maximum decompositions) + 1") is
+// refused in the user's, without the file's path, the same on the load entry and
+// on the lossless batch's route.
+TEST(LoadFailureCorrupt, AJpeg2000RefusalSaysTheCauseWithoutTheDecodersWordsOrThePath) {
+    QTemporaryDir dir;
+    const QString whole = QDir(dir.path()).filePath("whole.j2k");
+    AxImage control;
+    control.SetBitmapHandle(test::photoLike(96, 64));
+    control.SetCompressionRate(25);
+    control.SaveFile(whole, control.FormatFromExtension("j2k"));
+    QByteArray bytes = test::fileBytes(whole);
+    // One more decomposition level in the coding style than the quantisation has
+    // step sizes for.
+    const qsizetype cod = bytes.indexOf("\xFF\x52");
+    ASSERT_GT(cod, 0);
+    bytes[cod + 9] = char(bytes[cod + 9] + 1);
+    const QString path = QDir(dir.path()).filePath("steps.j2k");
+    ASSERT_TRUE(test::writeFileBytes(path, bytes));
+    test::ErrorRecorder errors;
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(
+        LoadPic(path, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width, height).isNull());
+    const QString reason = fncLoadFailureReason(path);
+    QString batchWords;
+    try {
+        fncLoadStoredJpeg2000(path);
+        ADD_FAILURE() << "the batch's route decoded it";
+    } catch (const AppError& error) {
+        batchWords = error.description();
+    }
+    static const QRegularExpression decoderWords("QCD|marker|step size|decomposition|\\(\"");
+    for (const QString& said : {reason, batchWords, fncLoadFailureReason(path, batchWords)}) {
+        EXPECT_TRUE(said.startsWith("The file is damaged: ")) << qPrintable(said);
+        EXPECT_FALSE(said.contains(dir.path())) << qPrintable(said);
+        EXPECT_FALSE(said.contains(decoderWords)) << qPrintable(said);
+        EXPECT_EQ(said, reason);
+    }
+    EXPECT_TRUE(errors.reports().empty());
+}
+
+// Words only the program's developer would understand are said as a user would:
+// a BMP's colour masks with holes in them are garbled masks.
+TEST(LoadFailureCorrupt, DevelopersWordsAreSaidAsAUserWouldSayThem) {
+    QTemporaryDir dir;
+    // A 2 x 2 BMP of 32 bits with colour masks, the red one in two runs.
+    QByteArray bmp("BM", 2);
+    auto put16 = [&](quint32 v) { bmp.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto put32 = [&](quint32 v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    put32(14 + 40 + 12 + 16);
+    put32(0);
+    put32(14 + 40 + 12);
+    put32(40);
+    put32(2);
+    put32(2);
+    put16(1);
+    put16(32);
+    put32(3);
+    put32(16);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    put32(0x00F00F00);
+    put32(0x0000F0F0);
+    put32(0x0000000F);
+    bmp.append(QByteArray(16, '\x7F'));
+    const QString masks = QDir(dir.path()).filePath("masks.bmp");
+    ASSERT_TRUE(test::writeFileBytes(masks, bmp));
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(
+        LoadPic(masks, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width, height).isNull());
+    EXPECT_EQ(fncLoadFailureReason(masks), "The BMP file is damaged: its colour masks are garbled.");
+    try {
+        ImageBox().LoadFromFile(masks);
+        ADD_FAILURE() << "the box read the masks";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.description(), "The BMP file is damaged: its colour masks are garbled.");
     }
 }

@@ -688,9 +688,8 @@ TEST_F(LoadPicFormatsCorrupt, AJpeg2000PastTheDecodeBudgetIsRefusedFromItsHeader
     EXPECT_TRUE(errors.reports().empty());
     const QString reason = fncLoadFailureReason(file);
     const QString expected =
-        QStringLiteral("The JPEG 2000 file \"%1\" is 2032 x 65527 pixels in 3 components; "
-                       "decoding it would take about ")
-            .arg(file);
+        QStringLiteral("The picture is 2032 x 65527 pixels in 3 components; decoding it would "
+                       "take about ");
     EXPECT_TRUE(reason.startsWith(expected)) << qPrintable(reason);
     EXPECT_TRUE(reason.endsWith(" GB, more than the 1.1 GB this program allows one picture."))
         << qPrintable(reason);

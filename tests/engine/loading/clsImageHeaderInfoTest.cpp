@@ -151,8 +151,13 @@ TEST_F(HeaderFiles, GifAndBmpHeaders) {
         {"GIF packed 0xF7", gif(320, 200, 0xF7), 320, 200, 8},
         {"GIF packed 0x80", gif(1, 2, 0x80), 1, 2, 1},
         {"BMP 640 x 480 x 24", bmp(640, 480, 24), 640, 480, 24},
-        {"BMP width 70000 kept whole", bmp(70000, 10, 8), 70000, 10, 8},
+        {"BMP width 40000 kept whole", bmp(40000, 10, 8), 40000, 10, 8},
         {"BMP of 40000 rows", bmp(10, 40000, 1), 10, 40000, 1},
+        // Sizes every decoder refuses are none, as in the details view.
+        {"BMP wider than any image", bmp(70000, 10, 8), 0, 0, 0},
+        {"BMP of more pixels than any image", bmp(3000000, 2000000, 24), 0, 0, 0},
+        {"BMP of 20000 x 20000", bmp(20000, 20000, 24), 0, 0, 0},
+        {"GIF of 65535 x 65535", gif(65535, 65535, 0xF7), 0, 0, 0},
         {"top-down BMP", bmp(300, -200, 32), 300, 200, 32},
         {"V5 header", bmp(17, 9, 32, 124), 17, 9, 32},
         {"OS/2 core header, 16-bit fields", os2Bmp(127, 64, 8), 127, 64, 8},
@@ -202,8 +207,10 @@ TEST_F(HeaderFiles, TiffHeaders) {
     expectRead("no unit", tiff(size, 72, 1), {true, 1200, 800, 24, 182, false});
     expectRead("half to even", tiff(with({{296, 2}}), 145, 2), {true, 1200, 800, 24, 72, false});
     expectRead("no resolution", tiff(size), {true, 1200, 800, 24, 0, false});
-    expectRead("big width kept", tiff({{256, 40000}, {257, 50000}}),
-               {true, 40000, 50000, 24, 0, false});
+    expectRead("big width kept", tiff({{256, 40000}, {257, 6000}}),
+               {true, 40000, 6000, 24, 0, false});
+    expectRead("more pixels than any image", tiff({{256, 40000}, {257, 50000}}),
+               {false, 0, 0, 0, 0, false});
     expectRead("zero denominator", tiff(size, 72, 0), {false, 1200, 800, 0, 0, false});
     QByteArray bigEndian = tiff(size, 72, 1);
     bigEndian[0] = bigEndian[1] = 'M';
@@ -266,8 +273,9 @@ TEST_F(HeaderFiles, PngHeaders) {
     expectRead("other chunks skipped",
                png(ihdr(3, 2, 8, 2) + pngChunk("tEXt", "Comment\0hi") + phys(2835, 1)),
                {true, 3, 2, 24, 72, false});
-    expectRead("big size kept", png(ihdr(100000, 40000, 8, 6)),
-               {true, 100000, 40000, 24, 0, false});
+    expectRead("big size kept", png(ihdr(60000, 4000, 8, 6)),
+               {true, 60000, 4000, 24, 0, false});
+    expectRead("wider than any image", png(ihdr(100000, 40, 8, 6)), {false, 0, 0, 0, 0, false});
 }
 
 TEST_F(HeaderFiles, ImpossiblePngHeadersGiveNoSize) {

@@ -163,8 +163,7 @@ TEST(Jp2DecodeBudget, AStreamJustUnderTheBudgetDecodesAndOneOverIsRefused) {
         } catch (const AppError& error) {
             EXPECT_EQ(error.number(), err::OutOfMemory);
             const QString expected =
-                QStringLiteral("The JPEG 2000 file \"%1\" is %2 x %3 pixels in %4 component")
-                    .arg(path)
+                QStringLiteral("The picture is %1 x %2 pixels in %3 component")
                     .arg(row.image.width())
                     .arg(row.image.height())
                     .arg(row.samplesPerPixel);
