@@ -1,5 +1,6 @@
 #include "engine/batch/BatchMemoryBudget.h"
 #include "core/RegularFile.h"
+#include "core/UsableMemory.h"
 #include "platform/decoders/FreeImageDecode.h"
 #include "platform/decoders/HeaderSize.h"
 #include "platform/decoders/PictureDecoder.h"
@@ -117,7 +118,12 @@ int64_t fncBatchRowEstimate(const QString& path) {
 }
 
 int64_t fncBatchMemoryBudget() {
-    return g_budget > 0 ? g_budget : physicalMemory() / 8;
+    if (g_budget > 0)
+        return g_budget;
+    // An eighth of the machine, but never more than half of what this process may
+    // still take (a container's limit, an address-space limit, a busy machine).
+    return std::max<int64_t>(std::min<int64_t>(physicalMemory() / 8, usableMemory() / 2),
+                             int64_t(64) << 20);
 }
 
 int64_t setBatchMemoryBudget(int64_t bytes) {

@@ -52,7 +52,8 @@ int64_t fncBatchRowEstimate(const QImage& picture);
 int64_t fncBatchRowEstimate(QSize size, int decodedBytesPerPixel);
 
 // The budget of a run: an eighth of the physical memory, so that a batch leaves
-// the rest of the machine room while it runs.
+// the rest of the machine room while it runs, and at most half of what the process
+// may still take (usableMemory, core/UsableMemory.h), read when the run starts.
 int64_t fncBatchMemoryBudget();
 
 // Tests set a budget of their own (0 gives back the default) and a fake estimate

@@ -20,6 +20,7 @@ public:
     Bytes(const QByteArray& data, const char* format) : data_(data), format_(format) {}
 
     qint64 size() const { return data_.size(); }
+    const QByteArray& data() const { return data_; }
     void need(qint64 offset, qint64 count, const char* what) const {
         if (offset < 0 || count < 0 || offset > size() || count > size() - offset)
             damaged(format_, what);

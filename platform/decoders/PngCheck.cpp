@@ -1,3 +1,4 @@
+#include "platform/decoders/DataProof.h"
 #include "platform/decoders/FormatChecks.h"
 
 namespace picbasket::imagebox {
@@ -17,6 +18,7 @@ void checkPng(const Bytes& b) {
         data = data || idat;
         if (iend) {
             b.require(data, "it has no image data");
+            decoders::requireProven(decoders::provePngData(b.data()));
             return;
         }
         at += 12 + length;

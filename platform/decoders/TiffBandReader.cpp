@@ -135,7 +135,18 @@ bool tiffPageNeedsProof(const TiffHandle& handle, const TiffPageLayout& p) {
 
 namespace {
 
-// Subsampled colour and old-style JPEG are decoded by strips only.
+// JPEG-coded YCbCr with subsampled colour: libtiff's JPEG codec gives its rows
+// whole once asked for RGB.
+bool isSubsampledJpeg(const TiffHandle& handle, const TiffPageLayout& p) {
+    if (p.compression != COMPRESSION_JPEG || p.photometric != PHOTOMETRIC_YCBCR)
+        return false;
+    uint16_t across = 1, down = 1;
+    TIFFGetFieldDefaulted(handle.get(), TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
+    return across != 1 || down != 1;
+}
+
+// Subsampled colour (but JPEG's, read as RGB) and old-style JPEG are decoded by
+// strips only.
 bool readsByRows(const TiffHandle& handle, const TiffPageLayout& p) {
     if (p.compression == COMPRESSION_OJPEG)
         return false;
@@ -143,12 +154,12 @@ bool readsByRows(const TiffHandle& handle, const TiffPageLayout& p) {
         return true;
     uint16_t across = 1, down = 1;
     TIFFGetFieldDefaulted(handle.get(), TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
-    return across == 1 && down == 1;
+    return (across == 1 && down == 1) || isSubsampledJpeg(handle, p);
 }
 
-} // namespace
-
-void proveTiffData(const TiffHandle& handle, const TiffPageLayout& p) {
+// Every strip or tile of the current page decoded once and dropped: those of a few
+// MiB whole, larger strips row by row.
+void proveStrilesOf(const TiffHandle& handle, const TiffPageLayout& p) {
     TIFF* tif = handle.get();
     const bool byRows = !p.tiled && readsByRows(handle, p);
     const uint32_t rps = std::clamp<uint32_t>(p.rowsPerStrip, 1, p.height);
@@ -174,6 +185,126 @@ void proveTiffData(const TiffHandle& handle, const TiffPageLayout& p) {
         }
         handle.check("The TIFF data is damaged");
     });
+}
+
+// A copy of the data whose current directory reads each tile of the page as a
+// strip of its own: the page as wide as a tile, a strip a tile long, the tiles
+// stacked down the page one after another (a plane's, then the next plane's).
+// Every other tag stays, so the tiles decode as they would. Empty when the
+// directory is not where libtiff read it.
+QByteArray tilesAsStrips(const TiffHandle& handle, const TiffPageLayout& p, uint32_t& height) {
+    QByteArray b = handle.data();
+    if (b.size() < 16 || (!b.startsWith("II") && !b.startsWith("MM")))
+        return {};
+    const bool little = b.startsWith("II");
+    const bool big = TIFFIsBigTIFF(handle.get());
+    const auto get = [&](qint64 at, int n) {
+        uint64_t v = 0;
+        for (int k = 0; k < n; ++k)
+            v |= uint64_t(uint8_t(b[at + (little ? k : n - 1 - k)])) << (8 * k);
+        return v;
+    };
+    const auto put = [&](qint64 at, int n, uint64_t v) {
+        for (int k = 0; k < n; ++k)
+            b[at + (little ? k : n - 1 - k)] = char((v >> (8 * k)) & 0xFF);
+    };
+    const uint64_t ifd = TIFFCurrentDirOffset(handle.get());
+    const int countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12, valueBytes = big ? 8 : 4;
+    if (ifd + countBytes > uint64_t(b.size()))
+        return {};
+    const uint64_t entries = get(qint64(ifd), countBytes);
+    if (ifd + countBytes + entries * entryBytes > uint64_t(b.size()))
+        return {};
+    const uint32_t across = (p.width + p.tileWidth - 1) / p.tileWidth;
+    const uint32_t down = (p.height + p.tileLength - 1) / p.tileLength;
+    const uint64_t stacked = uint64_t(p.tileLength) * across * down;
+    if (stacked > 0xFFFFFFFFu)
+        return {};
+    height = uint32_t(stacked);
+    // One LONG value in place of the entry's.
+    const auto setLong = [&](qint64 entry, uint16_t tag, uint32_t value) {
+        put(entry, 2, tag);
+        put(entry + 2, 2, TIFF_LONG);
+        put(entry + 4, valueBytes, 1);
+        put(entry + 4 + valueBytes, valueBytes, 0);
+        // A LONG in a wider field sits at its start.
+        if (little)
+            put(entry + 4 + valueBytes, 4, value);
+        else
+            for (int k = 0; k < 4; ++k)
+                b[entry + 4 + valueBytes + k] = char((value >> (8 * (3 - k))) & 0xFF);
+    };
+    int patched = 0;
+    for (uint64_t i = 0; i < entries; ++i) {
+        const qint64 entry = qint64(ifd + countBytes + i * entryBytes);
+        switch (get(entry, 2)) {
+        case TIFFTAG_IMAGEWIDTH:
+            setLong(entry, TIFFTAG_IMAGEWIDTH, p.tileWidth);
+            ++patched;
+            break;
+        case TIFFTAG_IMAGELENGTH:
+            setLong(entry, TIFFTAG_IMAGELENGTH, height);
+            ++patched;
+            break;
+        case TIFFTAG_TILEWIDTH:
+            setLong(entry, TIFFTAG_ROWSPERSTRIP, p.tileLength);
+            ++patched;
+            break;
+        case TIFFTAG_TILELENGTH:
+            // A private tag no reader knows: the entry is passed over.
+            put(entry, 2, 65000);
+            ++patched;
+            break;
+        case TIFFTAG_TILEOFFSETS:
+            put(entry, 2, TIFFTAG_STRIPOFFSETS);
+            ++patched;
+            break;
+        case TIFFTAG_TILEBYTECOUNTS:
+            put(entry, 2, TIFFTAG_STRIPBYTECOUNTS);
+            ++patched;
+            break;
+        default:
+            break;
+        }
+    }
+    return patched == 6 ? b : QByteArray();
+}
+
+// A handle of its own on the page, reading JPEG-coded subsampled colour as RGB
+// rows.
+std::unique_ptr<TiffHandle> rowHandle(const QByteArray& data, int page,
+                                      const TiffPageLayout& p) {
+    auto own = std::make_unique<TiffHandle>(data, "rm");
+    own->setPage(page);
+    if (isSubsampledJpeg(*own, p))
+        TIFFSetField(own->get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    return own;
+}
+
+} // namespace
+
+void proveTiffData(const TiffHandle& handle, const TiffPageLayout& p) {
+    const int page = int(TIFFCurrentDirectory(handle.get()));
+    if (p.tiled && uint64_t(TIFFTileSize64(handle.get())) > PieceBytes) {
+        // Tiles too large to hold are proved as strips, row by row.
+        uint32_t height = 0;
+        const QByteArray strips = tilesAsStrips(handle, p, height);
+        if (strips.isEmpty())
+            handle.fail("The TIFF tiles cannot be read");
+        TiffPageLayout asStrips = p;
+        asStrips.tiled = false;
+        asStrips.width = p.tileWidth;
+        asStrips.height = height;
+        asStrips.rowsPerStrip = p.tileLength;
+        const auto own = rowHandle(strips, page, asStrips);
+        proveStrilesOf(*own, asStrips);
+        return;
+    }
+    if (isSubsampledJpeg(handle, p)) {
+        proveStrilesOf(*rowHandle(handle.data(), page, p), p);
+        return;
+    }
+    proveStrilesOf(handle, p);
 }
 
 TiffBandReader::TiffBandReader(const TiffHandle& handle, const TiffPageLayout& page)

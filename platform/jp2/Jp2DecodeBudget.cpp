@@ -1,6 +1,7 @@
 #include "platform/jp2/Jp2DecodeBudget.h"
 
 #include "core/AppError.h"
+#include "core/UsableMemory.h"
 
 #include <QFile>
 #include <algorithm>
@@ -25,30 +26,6 @@ qint64 ceilDiv(qint64 value, qint64 divisor) {
     return (value + divisor - 1) / divisor;
 }
 
-// MemAvailable of /proc/meminfo in bytes; 0 when it cannot be read.
-qint64 memoryAvailable() {
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return 0;
-    // A /proc file states no size, so QFile::atEnd() holds at once: read it whole.
-    for (const QByteArray& line : meminfo.readAll().split('\n')) {
-        if (!line.startsWith("MemAvailable:"))
-            continue;
-        bool ok = false;
-        const qint64 kib = line.mid(13).simplified().split(' ').value(0).toLongLong(&ok);
-        return ok && kib > 0 ? kib * 1024 : 0;
-    }
-    return 0;
-}
-
-qint64 physicalMemory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return qint64(4) << 30;
-    return qint64(pages) * pageSize;
-}
-
 // "6.4 GB", "850 MB": decimal units, as file managers show sizes.
 QString inUnits(qint64 bytes) {
     if (bytes >= 1000000000)
@@ -68,11 +45,10 @@ bool isDeep(const grk_image& image) {
 DecodeBudget currentDecodeBudget() {
     if (const qint64 set = setBudget.load(); set > 0)
         return {set, 0};
-    const qint64 available = memoryAvailable();
-    if (available > 0)
-        return {available / 4 * 3, available};
-    const qint64 physical = physicalMemory();
-    return {physical / 2, physical};
+    // What this process may take: the machine's free memory, or less where its
+    // control group or its address-space limit leaves it less.
+    const qint64 available = usableMemory();
+    return {available / 4 * 3, available};
 }
 
 qint64 setDecodeBudget(qint64 bytes) {

@@ -20,8 +20,9 @@ struct DecodeBudget {
 };
 
 // The budget now: the one set for the process, or three quarters of what the
-// machine has free (MemAvailable of /proc/meminfo; half the physical memory
-// when that cannot be read). Read again for each decode, so a machine that is
+// process may still take (usableMemory, core/UsableMemory.h: the machine's free
+// memory, its control group's room or its address-space limit, whichever is
+// least). Read again for each decode, so a machine that is
 // busy elsewhere decodes less at once.
 DecodeBudget currentDecodeBudget();
 

@@ -10,6 +10,7 @@
 #include "platform/imagebox/TiffPageCopy.h"
 #include "tests/common/DamagedImageFiles.h"
 #include "tests/common/TestSupport.h"
+#include "tests/engine/loading/RouteInChild.h"
 
 #include <FreeImage.h>
 #include <QDir>
@@ -492,6 +493,14 @@ TEST(TiffClaimsCorrupt, LargePageOfLittleDataIsProvenFirst) {
     const QString damaged = folder.file("cut.tif");
     ASSERT_TRUE(writeFileBytes(damaged, cut));
     expectRefusedEverywhere(damaged);
+    // The proof comes before the page: the box never holds the page's 64 MiB.
+    const RouteOutcome o = runRouteInChild("box", damaged);
+    ASSERT_TRUE(o.ran);
+    EXPECT_FALSE(o.loaded);
+    EXPECT_GE(o.rise, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(o.rise, 40 << 20) << o.rise / (1 << 20) << " MiB";
+#endif
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Jp2TestImages.h"
 
 #include "core/AppError.h"
+#include "core/UsableMemory.h"
 #include "platform/jp2/AxImage.h"
 #include "platform/jp2/Jp2DecodeBudget.h"
 #include "tests/common/TestSupport.h"
@@ -11,7 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -62,12 +67,39 @@ TEST(Jp2DecodeBudget, TheMachinesShareOrTheOneSet) {
     const qint64 available = procKilobytes(QStringLiteral("/proc/meminfo"), "MemAvailable");
     ASSERT_GT(available, 0);
     const jp2::DecodeBudget budget = jp2::currentDecodeBudget();
-    EXPECT_NEAR(double(budget.freeBytes), double(available), 0.2 * double(available));
+    // What the process may take: the machine's free memory unless its control
+    // group or its address-space limit leaves less.
+    const qint64 room = currentMemoryRoom().usable();
+    const qint64 usable = room > 0 ? std::min(available, room) : available;
+    EXPECT_NEAR(double(budget.freeBytes), double(usable), 0.2 * double(usable));
     EXPECT_NEAR(double(budget.bytes), 0.75 * double(budget.freeBytes), 4096.0);
     EXPECT_EQ(jp2::setDecodeBudget(qint64(300) << 20), 0);
     EXPECT_EQ(jp2::currentDecodeBudget().bytes, qint64(300) << 20);
     EXPECT_EQ(jp2::currentDecodeBudget().freeBytes, 0);
     EXPECT_EQ(jp2::setDecodeBudget(0), qint64(300) << 20);
+}
+
+// Under an address-space limit the budget is three quarters of the room the limit
+// leaves, however much the machine has free.
+TEST(Jp2DecodeBudget, AnAddressLimitBoundsTheBudget) {
+    if (underAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's own mappings fill the address space";
+    const DecodeBudgetOf machine(0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const qint64 mapped = procKilobytes(QStringLiteral("/proc/self/status"), "VmSize");
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = rlim_t(mapped + (qint64(400) << 20));
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        const qint64 bytes = jp2::currentDecodeBudget().bytes;
+        _exit(bytes > (qint64(250) << 20) && bytes <= (qint64(300) << 20) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Streams of one tile and of many, 8 and 16 bits: with the budget just above what
