@@ -40,9 +40,12 @@ void checkTiffDataCanHoldPage(const TiffHandle& handle, const TiffPageLayout& pa
 bool tiffPageNeedsProof(const TiffHandle& handle, const TiffPageLayout& page);
 
 // Decodes every strip or tile of the page once without keeping it, a few MiB at a
-// time; raises where the data is damaged. Strips too large to hold that cannot be
-// read row by row (subsampled colour, old-style JPEG) are judged by
-// checkTiffDataCanHoldPage alone.
+// time; raises where the data is damaged. Tiles larger than that are read as
+// strips of their own, row by row (the directory rewritten in a copy of the data),
+// and JPEG-coded subsampled colour as RGB rows; the codings without a ratio of
+// ours (ZSTD, LZMA, PixarLog, SGILog, WebP) are judged by this decode alone.
+// Other subsampled colour and old-style JPEG, which libtiff decodes by whole
+// strips only, are judged by checkTiffDataCanHoldPage alone.
 void proveTiffData(const TiffHandle& handle, const TiffPageLayout& page);
 
 // The page's rows band by band, each row as contiguous samples, however the page

@@ -426,7 +426,7 @@ TEST(TiffOldStyleJpeg, SoundPageLoadsAndGarbledOneIsRefused) {
 
 // Pages whose tags claim far more than their data can give are refused before
 // the page is allocated (the memory each route takes is measured by
-// bench/tiff_decode_memory).
+// bench/decode_memory).
 TEST(TiffClaimsCorrupt, FewBytesClaimingAHugePageAreRefusedEverywhere) {
     TempAppFolder folder;
     for (const char* name :
