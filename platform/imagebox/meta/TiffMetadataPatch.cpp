@@ -266,7 +266,7 @@ void applyInPlace(QByteArray& out, const Exiv2::ExifData& exif, const Exiv2::Ipt
     std::vector<ts::Directory> dirs =
         encodedExif(exif, little ? Exiv2::littleEndian : Exiv2::bigEndian, ownResolution,
                     exifPointerLoops(r, first, count));
-    const bool iptcKept = !extras.iptcChanged;
+    bool iptcAnew = extras.iptcChanged;
     std::vector<ts::Entry>& top = dirs[0].entries;
     std::optional<QByteArray> resources;
     for (qint64 i = 0; i < count; ++i) {
@@ -277,14 +277,18 @@ void applyInPlace(QByteArray& out, const Exiv2::ExifData& exif, const Exiv2::Ipt
         else if (e.tag == kPhotoshopTag && !resources)
             resources = ts::valueOf(r, e, at);
         // An IPTC not written anew keeps its stored bytes (its digest stays
-        // current), wherever the value goes.
-        else if (e.tag == kIptcTag && iptcKept && !hasTag(top, kIptcTag))
-            top.push_back(blockEntry(kIptcTag, ts::typeSize(e.type) ? e.type : kTypeUndefined,
-                                     ts::valueOf(r, e, at)));
+        // current), wherever the value goes; one that cannot be read is.
+        else if (e.tag == kIptcTag && !extras.iptcChanged && !hasTag(top, kIptcTag)) {
+            try {
+                top.push_back(blockEntry(kIptcTag, e.type, ts::valueOf(r, e, at)));
+            } catch (const AppError&) {
+                iptcAnew = true;
+            }
+        }
     }
     photoshopresources::TiffOwnTags own;
-    own.dropIptc = extras.iptcChanged || hasTag(top, kIptcTag);
-    if (extras.iptcChanged) {
+    own.dropIptc = iptcAnew || hasTag(top, kIptcTag);
+    if (iptcAnew) {
         own.iptcDigest = QByteArray();
         if (!iptc.empty()) {
             top.push_back(iptcEntry(iptc));

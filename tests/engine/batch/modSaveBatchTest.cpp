@@ -1193,6 +1193,22 @@ TEST_F(BatchConversion, Jp2CarriesTheColourProfileAndCaptureResolution) {
     EXPECT_FALSE(report.contains("<enumCS>sRGB</enumCS>")) << report.toStdString();
 }
 
+// A PSD's profile reaches its JP2 file as a photo's does: the JP2 is not
+// labelled sRGB while its pixels are in the PSD's space.
+TEST_F(BatchConversion, Jp2OfAPsdCarriesItsColourProfile) {
+    if (QStandardPaths::findExecutable("jpylyzer").isEmpty())
+        GTEST_SKIP() << "jpylyzer is not installed";
+    const QString path = QDir(in_.path()).filePath("p3.psd");
+    writeBytes(path, test::psdWithResources(
+                         test::quadrantPicture(64, 48),
+                         test::photoshopResource(0x040F, test::displayP3Profile())));
+    rowFor("p3", path);
+    ASSERT_TRUE(run());
+    const QString report = runTool("jpylyzer", {out("p3.jp2")});
+    EXPECT_TRUE(report.contains("<meth>Restricted ICC</meth>")) << report.toStdString();
+    EXPECT_FALSE(report.contains("<enumCS>sRGB</enumCS>")) << report.toStdString();
+}
+
 namespace {
 
 // Ends the test process when a step that must return at once has not after a

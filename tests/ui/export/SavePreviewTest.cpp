@@ -282,6 +282,22 @@ TEST_F(SavePreviewTest, Jpeg2000KeepsTheColourProfileAndResolution) {
     EXPECT_TRUE(report.contains("<hRescInPixelsPerInch>300.0")) << report.toStdString();
 }
 
+// A PSD's profile reaches the preview's JP2 file as a photo's does.
+TEST_F(SavePreviewTest, Jpeg2000KeepsAPsdsColourProfile) {
+    if (!haveTool("jpylyzer"))
+        GTEST_SKIP() << "jpylyzer missing";
+    QFile source(folder.file("p3.psd"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(test::psdWithResources(test::quadrantPicture(64, 48),
+                                        test::photoshopResource(0x040F, test::displayP3Profile())));
+    source.close();
+    box.LoadFromFile(folder.file("p3.psd"));
+    ASSERT_TRUE(save("p3.jp2"));
+    const QString report = run("jpylyzer", {folder.file("p3.jp2")});
+    EXPECT_TRUE(report.contains("<meth>Restricted ICC</meth>")) << report.toStdString();
+    EXPECT_FALSE(report.contains("<enumCS>sRGB</enumCS>")) << report.toStdString();
+}
+
 TEST_F(SavePreviewTest, PngTransparencyOnlyForEightBit) {
     formats().PNG.Transparent = 1;
     formats().PNG.TransparentColor = rgbOle(255, 255, 255);
