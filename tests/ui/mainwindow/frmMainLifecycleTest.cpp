@@ -34,7 +34,8 @@ TEST_F(MainWindowTest, StartUpBuildsWhatTheWindowShowsFirst) {
     EXPECT_TRUE(w.HelpFile.endsWith(QStringLiteral("/manual/index.html")));
     EXPECT_TRUE(fncAppPath().endsWith(QLatin1Char('/')));
     EXPECT_FALSE(fncAppPath().endsWith(QStringLiteral("//")));
-    EXPECT_EQ(w.folderPane().folderFiles().Pattern.split(QLatin1Char(';')).size(), 36);
+    // 38 masks: every extension the program reads, the codestream's .j2k and .j2c too.
+    EXPECT_EQ(w.folderPane().folderFiles().Pattern.split(QLatin1Char(';')).size(), 38);
     EXPECT_EQ(w.sbMain->Panel(QStringLiteral("queue"))->Text(),
               QStringLiteral("No files in basket"));
     EXPECT_EQ(w.sbMain->Panel(QStringLiteral("filename"))->Text(),
