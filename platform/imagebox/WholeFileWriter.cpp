@@ -1,6 +1,5 @@
 #include "platform/imagebox/WholeFileWriter.h"
 #include "core/AppError.h"
-#include "core/PartFileLock.h"
 #include "core/RegularFile.h"
 
 #include <QFile>
@@ -95,7 +94,8 @@ bool carriesMark(int fd) {
 
 // Removes what writers of this program that were killed left in the folder:
 // hidden temporary files of our pattern, with our mark, that no live writer
-// holds (PartFileLock's judgement). Once per folder and process.
+// holds: its lock can be taken and its name still names the file judged. Once per
+// folder and process.
 void sweepLeftovers(const QString& folder) {
     static QMutex mutex;
     static QSet<QString> swept;
@@ -115,9 +115,12 @@ void sweepLeftovers(const QString& folder) {
                                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
         if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-            !carriesMark(file.fd))
+            !carriesMark(file.fd) || ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
             continue;
-        fncRemoveUnheldPartFile(path);
+        struct stat named {};
+        if (::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+            named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            ::unlink(QFile::encodeName(path).constData());
     }
 }
 
