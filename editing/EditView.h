@@ -3,6 +3,7 @@
 #include "editing/TaskBasketRows.h"
 #include "engine/tasks/TaskRowList.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -340,6 +341,9 @@ private:
     // Set by a row click: the preview shows the basket up to a row, not the confirmed
     // image, so the next Preview or Confirm starts from ConfirmedImageData.
     bool PreviewIntermediate = false;
+    // Started by each Confirm: a click on Finish within a double click's time of it
+    // is the confirming click repeated, not a wish to leave the edit view.
+    QElapsedTimer confirmedClock_;
     std::shared_ptr<TaskBasketReplay> taskReplay;
 
     // The tone, overlay and effect panels (each panel's controls in a class of its

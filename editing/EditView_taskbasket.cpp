@@ -29,6 +29,7 @@
 #include "platform/comctl/ListView.h"
 #include "platform/imagebox/ImageBoxView.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -45,6 +46,9 @@ void EditView::cmdOK_Click() {
         if (taskReplay->isRunning())
             return;
         if (CurrentTask.TaskID == int32_t(TaskType::None)) {
+            if (confirmedClock_.isValid() &&
+                confirmedClock_.elapsed() < QApplication::doubleClickInterval())
+                return;
             CmdPreviewEdit_Click();
             return;
         }
@@ -71,6 +75,7 @@ void EditView::cmdOK_Click() {
         fitDialogToPanel(buttonRow);
         cmdOK->setText(QStringLiteral("Finish"));
         cmdOK->setEnabled(true);
+        confirmedClock_.start();
         window_.subResize();
     });
 }

@@ -6,6 +6,7 @@
 #include "platform/imagebox/ImageBoxView.h"
 #include "tests/ui/editing/EditingWindowFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -332,6 +334,13 @@ TEST_F(GeometryPanelTest, FinishDoesNotTakeThePlaceOfSelectRegion) {
     EXPECT_FALSE(ok->geometry().intersects(selectAt))
         << ok->y() << " against " << selectAt.y() << ".." << selectAt.bottom();
     EXPECT_TRUE(w->editView().fncIsEditView());
+    // The confirming click repeated at once (a double click) is no Finish; a click
+    // after that is.
+    ok->click();
+    EXPECT_TRUE(w->editView().fncIsEditView()) << "a double click on Confirm left the edit view";
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ok->click();
+    EXPECT_FALSE(w->editView().fncIsEditView());
 }
 
 TEST_F(GeometryPanelTest, AClickWithoutADragIsNoCrop) {
