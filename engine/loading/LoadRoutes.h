@@ -12,7 +12,7 @@ namespace picbasket {
 
 enum class LoadRoute {
     Nothing,   // neither the content nor the extension is known: no picture
-    GdiPlus,   // GDI+ first, FreeImage when GDI+ fails
+    GdiPlus,   // GDI+ first, FreeImage when GDI+ fails but the decoder did not refuse the file
     FreeImage, // FreeImage, then the rescale for size modes 1 and 2
     DevIL,     // DevIL, through the temporary bitmap
     Jpeg2000,  // the JPEG 2000 control

@@ -39,6 +39,10 @@ QImage loadByRoute(const QString& path, int32_t sizeMode, int32_t maxW, int32_t 
             fncLoadPictureGDIPlus(path, sizeMode, maxW, maxH, backColour, true, outW, outH);
         if (!picture.isNull())
             return picture;
+        // The decoder refused the file: FreeImage's route would ask it again, and
+        // a damaged file of hundreds of megabytes would hold the caller twice.
+        if (!decoders::lastRefusal().isEmpty())
+            return {};
         return loadThroughFreeImage(path, content, sizeMode, maxW, maxH, backColour, outW, outH);
     }
     case LoadRoute::FreeImage:

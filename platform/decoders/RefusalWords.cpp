@@ -10,7 +10,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(decoderLog, "picbasket.decoder")
 
-thread_local QString lastRefusal;
+thread_local QString lastRefusal_;
 
 const QString CutShort = QStringLiteral("The file is damaged: it is cut short.");
 const QString Checksum =
@@ -93,6 +93,13 @@ QString plainRefusal(const QString& words) {
     // line the reason is said in names the file already.
     static const QRegularExpression namedAfter(QStringLiteral("\\s*\\(\"[^\"]*\"\\)\\s*$"));
     text.remove(namedAfter);
+    // The whole-file reader names the file too ("The file /a/b.tif is too large").
+    static const QRegularExpression wholeFile(
+        QStringLiteral("^The file .+ (is too large|could not be read)$"));
+    if (const QRegularExpressionMatch read = wholeFile.match(text); read.hasMatch())
+        return read.captured(1) == QLatin1String("is too large")
+                   ? QStringLiteral("The file is too large to be read.")
+                   : QStringLiteral("The file could not be read whole.");
     for (const Rewording& r : Rewordings)
         if (text.startsWith(QLatin1String(r.developer)))
             return QLatin1String(r.plain);
@@ -135,11 +142,15 @@ QString plainRefusal(const QString& words) {
 }
 
 QString takeLastRefusal() {
-    return std::exchange(lastRefusal, QString());
+    return std::exchange(lastRefusal_, QString());
+}
+
+const QString& lastRefusal() {
+    return lastRefusal_;
 }
 
 void noteRefusal(const QString& sentence) {
-    lastRefusal = sentence;
+    lastRefusal_ = sentence;
 }
 
 } // namespace picbasket::decoders

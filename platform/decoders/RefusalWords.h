@@ -22,6 +22,8 @@ QString plainRefusal(const QString& words);
 // This thread's last refusal raised through refusingPlainly, taken: the load
 // entry, whose routes end in an empty picture, keeps it as its load's reason.
 QString takeLastRefusal();
+// The same, left in place.
+const QString& lastRefusal();
 void noteRefusal(const QString& sentence);
 
 // Runs `body`; an AppError it raises is raised again with the same number in

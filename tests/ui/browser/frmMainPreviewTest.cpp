@@ -14,6 +14,7 @@
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -290,6 +291,85 @@ TEST_F(PreviewTest, AFailedLoadShowsNothingAndTheRowShownBeforeLoadsAgain) {
         EXPECT_EQ(panel(w, "metadata"), "Metadata -  IPTC");
     }
     EXPECT_TRUE(errors.reports().empty()) << "a damaged file is no error report";
+}
+
+namespace {
+
+// Counts the lines the decoders log with a library's words: one a decode.
+class DecoderLogCounter {
+public:
+    DecoderLogCounter() {
+        count_ = 0;
+        previous_ = qInstallMessageHandler(&DecoderLogCounter::handle);
+    }
+    ~DecoderLogCounter() { qInstallMessageHandler(previous_); }
+    int count() const { return count_; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (context.category && QByteArray(context.category).startsWith("picbasket.decoder"))
+            ++count_;
+        if (previous_)
+            previous_(type, context, text);
+    }
+    static inline int count_ = 0;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+QByteArray le16(quint32 v) {
+    return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF));
+}
+QByteArray le32(quint32 v) {
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
+
+// A sound BMP of 2 bits a pixel (4 x 2, four palette entries), a kind the
+// program does not read.
+QByteArray twoBitBmp() {
+    const quint32 offset = 14 + 40 + 16;
+    QByteArray b = "BM" + le32(offset + 8) + le32(0) + le32(offset);
+    b += le32(40) + le32(4) + le32(2) + le16(1) + le16(2) + le32(0) + le32(8) + le32(2835) +
+         le32(2835) + le32(4) + le32(0);
+    b += QByteArray("\0\0\0\0\xFF\xFF\xFF\0\0\0\xFF\0\0\xFF\0\0", 16);
+    b += QByteArray("\x1B\0\0\0\xE4\0\0\0", 8);
+    return b;
+}
+
+} // namespace
+
+// A file the preview cannot show is named in the status bar with the one
+// sentence for its cause, the batch's, never a library's words; and it is
+// decoded once, not a second time to find those words.
+TEST_F(PreviewTest, AnUnreadableFileIsSaidInItsCausesSentenceAfterOneDecode) {
+    const QString bmp = file("two-bits.bmp");
+    test::writeBytes(bmp, twoBitBmp());
+    QByteArray pngBytes;
+    {
+        QBuffer buffer(&pngBytes);
+        buffer.open(QIODevice::WriteOnly);
+        splitPicture(16, 16, Qt::red, Qt::blue).save(&buffer, "PNG");
+    }
+    // The image data's checksum no longer matches it.
+    const qsizetype data = pngBytes.indexOf("IDAT");
+    const quint32 length = (quint8(pngBytes[data - 4]) << 24) | (quint8(pngBytes[data - 3]) << 16) |
+                           (quint8(pngBytes[data - 2]) << 8) | quint8(pngBytes[data - 1]);
+    pngBytes[data + 4 + length] = char(pngBytes[data + 4 + length] ^ 0x55);
+    const QString png = file("checksum.png");
+    test::writeBytes(png, pngBytes);
+    frmMain& w = startWindow();
+    addFolderRow(w, bmp);
+    addFolderRow(w, png);
+    clickFolderRow(w, 1);
+    EXPECT_EQ(panel(w, "filename"),
+              "\"two-bits.bmp\" could not be read: The file is a kind of BMP this program does "
+              "not read (2 bits a pixel).");
+    DecoderLogCounter log;
+    clickFolderRow(w, 2);
+    EXPECT_EQ(panel(w, "filename"),
+              "\"checksum.png\" could not be read: The file is damaged: its contents do not "
+              "match their checksum.");
+    EXPECT_EQ(log.count(), 1) << "the file was decoded again to find its words";
+    EXPECT_TRUE(errors.reports().empty());
 }
 
 TEST_F(PreviewTest, BasketRowsFillThePanelsFromTheirOwnRow) {
