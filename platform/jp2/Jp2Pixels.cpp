@@ -107,8 +107,8 @@ bool isUnstatedYcc(const grk_image& image) {
     if (image.color_space != GRK_CLRSPC_UNKNOWN || image.numcomps != 3)
         return false;
     const grk_image_comp* c = image.comps;
-    return c[0].dx == 1 && c[0].dy == 1 && c[1].dx == 2 && c[2].dx == 2 &&
-           c[1].dy == c[2].dy && (c[1].dy == 1 || c[1].dy == 2);
+    return c[0].dx == 1 && c[0].dy == 1 && c[1].dx == 2 && c[2].dx == 2 && c[1].dy == c[2].dy &&
+           (c[1].dy == 1 || c[1].dy == 2);
 }
 
 ColourModel colourModelOf(const grk_image& image, size_t colourChannels) {

@@ -331,8 +331,9 @@ TEST_F(Jp2ConformanceStreams, ThumbnailsDecodeOnlyTheLevelsTheirBoxShows) {
                     break;
                 const QString png =
                     QDir(work_.path()).filePath(QStringLiteral("%1.r%2.png").arg(name).arg(reduce));
-                ASSERT_TRUE(runTool(QStringLiteral("grk_decompress"),
-                                    {"-i", path, "-o", png, "-H", "1", "-r", QString::number(reduce)}))
+                ASSERT_TRUE(
+                    runTool(QStringLiteral("grk_decompress"),
+                            {"-i", path, "-o", png, "-H", "1", "-r", QString::number(reduce)}))
                     << qPrintable(name);
                 reference = QImage(png);
                 levels = reduce;
@@ -459,21 +460,24 @@ TEST_F(Jp2ConformanceStreams, StreamsWhoseTilePartsHoldTheirDataAreReadWhole) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         const QString original = QDir(folder_).filePath(QLatin1String(row.from));
-        const QString file = QDir(work_.path())
-                                 .filePath(QStringLiteral("variant%1.%2")
-                                               .arg(++n)
-                                               .arg(QFileInfo(original).suffix()));
+        const QString file =
+            QDir(work_.path())
+                .filePath(
+                    QStringLiteral("variant%1.%2").arg(++n).arg(QFileInfo(original).suffix()));
         writeFile(file, row.bytes);
         int32_t w = 0, h = 0;
         if (!row.whole) {
-            EXPECT_TRUE(LoadPic(file, sizemode::Original, -1, -1, OleColor(0xFFFFFF), w, h).isNull());
+            EXPECT_TRUE(
+                LoadPic(file, sizemode::Original, -1, -1, OleColor(0xFFFFFF), w, h).isNull());
             continue;
         }
         // The oracle reads the variant as the stream it was made from.
         const QImage reference = grokPicture(file, work_.path());
         ASSERT_FALSE(reference.isNull()) << "grk_decompress refuses it";
-        const QString changed = firstSampleDifference(reference, grokPicture(original, work_.path()));
-        ASSERT_TRUE(changed.isEmpty()) << "grk_decompress reads it otherwise: " << qPrintable(changed);
+        const QString changed =
+            firstSampleDifference(reference, grokPicture(original, work_.path()));
+        ASSERT_TRUE(changed.isEmpty())
+            << "grk_decompress reads it otherwise: " << qPrintable(changed);
         const QStringList differences = routeDifferences(file, reference, work_.path());
         EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
     }

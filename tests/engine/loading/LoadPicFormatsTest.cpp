@@ -529,9 +529,11 @@ TEST_F(LoadPicFormatsCorrupt, DamageAfterAGifsFirstFrameLeavesTheFirstFrameShown
             EXPECT_EQ(!load(file, mode).isNull(), row.shown) << "size mode " << mode;
         if (!row.shown)
             continue;
-        const QString boxDifference = test::conformance::firstDifference(box.image(), firstFrame, 0);
+        const QString boxDifference =
+            test::conformance::firstDifference(box.image(), firstFrame, 0);
         EXPECT_TRUE(boxDifference.isEmpty()) << "preview box: " << qPrintable(boxDifference);
-        const QString loadDifference = test::conformance::firstDifference(load(file), firstFrame, 0);
+        const QString loadDifference =
+            test::conformance::firstDifference(load(file), firstFrame, 0);
         EXPECT_TRUE(loadDifference.isEmpty()) << "load entry: " << qPrintable(loadDifference);
     }
     EXPECT_TRUE(errors.reports().empty());

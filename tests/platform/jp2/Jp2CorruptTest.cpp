@@ -117,9 +117,12 @@ TEST(Jp2Corrupt, ImpossibleHeadersAreRefused) {
     std::vector<Row> rows;
     rows.push_back({"not JPEG 2000 at all", QByteArray("\x89PNG\r\n\x1a\n....", 12)});
     {
+        // A codestream box that states more than the file holds is judged by its
+        // tile-parts; a header box that does hides the codestream.
         QByteArray b = jp2;
-        putBigEndian32(b, jp2c, quint32(jp2.size()));
-        rows.push_back({"codestream box longer than the file", b});
+        const qsizetype jp2h = jp2.indexOf("jp2h") - 4;
+        putBigEndian32(b, jp2h, quint32(jp2.size()));
+        rows.push_back({"header box longer than the file", b});
     }
     {
         QByteArray b = jp2;
