@@ -8,7 +8,7 @@
 // (VmHWM of /proc/self/status).
 //
 //   decode_memory [folder]     the files of `folder` (by default the checked-in
-//                              ones of tests/data/fuzz/proof); --no-sound leaves
+//                              ones of tests/data/claims); --no-sound leaves
 //                              out the sound files (they take gigabytes)
 #include "bench/BenchSupport.h"
 #include "core/setup/modSetup.h"
@@ -451,7 +451,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && QByteArray(argv[1]) == "--route")
         return childMain(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), 1, argv);
     bool sound = true;
-    QString folder = QStringLiteral(PICBASKET_SOURCE_DIR "/tests/data/fuzz/proof");
+    QString folder = QStringLiteral(PICBASKET_SOURCE_DIR "/tests/data/claims");
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--no-sound")
             sound = false;

@@ -156,6 +156,7 @@ struct JpegFrame {
     int components = 0;
     qint64 blocks = 0;       // 8 x 8 blocks of every component
     qint64 entropyBytes = 0; // of every scan
+    qint64 firstScan = -1;   // where the first scan's data starts
     bool arithmetic = false, progressive = false, read = false;
 };
 
@@ -210,9 +211,11 @@ JpegFrame readJpegFrame(const QByteArray& b, bool scans) {
         at += 2 + length;
         if (marker != 0xDA)
             continue;
+        const qint64 start = std::min(at, size);
+        if (f.firstScan < 0)
+            f.firstScan = start;
         if (!scans)
             break;
-        const qint64 start = std::min(at, size);
         while (at + 1 < size) {
             const void* next = std::memchr(data + at, 0xFF, size_t(size - at - 1));
             if (!next) {
@@ -292,7 +295,11 @@ std::optional<QString> proveJpegData(const QByteArray& bytes) {
     // The decoded picture, and the coefficients a progressive decode holds whole.
     const qint64 picture =
         std::max<qint64>(frame.width * frame.height * frame.components, frame.blocks * 128);
-    if (picture <= ProofPictureBytes)
+    if (picture <= ProofPictureBytes || frame.firstScan < 0)
+        return std::nullopt;
+    // Eight bytes a block after the first scan starts is as much data as real photos
+    // hold (the TIFF pages' eighth): such a file is not walked.
+    if ((bytes.size() - frame.firstScan) / 8 >= frame.blocks)
         return std::nullopt;
     const JpegFrame f = readJpegFrame(bytes, true);
     if (!f.arithmetic)

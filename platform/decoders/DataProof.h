@@ -59,7 +59,8 @@ std::optional<QString> provePngData(const QByteArray& bytes);
 // A JPEG's entropy-coded data against the blocks of its frame: at least one bit a
 // block with Huffman coding; decoded once, reduced and without keeping a row, with
 // arithmetic coding. Nothing for a picture (or a progressive file's coefficients)
-// of at most ProofPictureBytes, or a header that does not read.
+// of at most ProofPictureBytes, a file with eight bytes a block or more after its
+// first scan starts (as much as real photos hold), or a header that does not read.
 std::optional<QString> proveJpegData(const QByteArray& bytes);
 
 } // namespace picbasket::decoders

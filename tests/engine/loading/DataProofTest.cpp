@@ -7,6 +7,7 @@
 // for memory instead, and say so. Hand-built files at the edge of each bound show
 // that sound data passes the same proof.
 #include "core/AppError.h"
+#include "engine/loading/LoadFailure.h"
 #include "engine/loading/modBitmapPro.h"
 #include "platform/decoders/ImageFileCheck.h"
 #include "platform/imagebox/ImageBox.h"
@@ -89,8 +90,16 @@ const char* const Routes[] = {"box", "loadpic", "thumbnail"};
 // Each finding, every route: refused within the bound, in words that say the data
 // is short or damaged (with `cutShort`, that it is cut short), never for memory.
 void expectRefusedWithinBound(const char* name, bool cutShort) {
-    const QString path = testDataFolder() + "/fuzz/proof/" + QString::fromLatin1(name);
+    const QString path = testDataFolder() + "/claims/" + QString::fromLatin1(name);
     ASSERT_TRUE(QFile::exists(path)) << name;
+    // The reason a failed load gives the user, in plain words (found by decoding
+    // the file again, so in a child too).
+    const RouteOutcome reason = runRouteInChild("reason", path);
+    ASSERT_TRUE(reason.ran) << name;
+    EXPECT_TRUE(reason.words.contains("cut short")) << name << ": " << qPrintable(reason.words);
+    if (!underSanitizer) {
+        EXPECT_LT(reason.rise, Bound) << name << ": " << reason.rise / MiB << " MiB";
+    }
     for (const char* route : Routes) {
         const RouteOutcome o = runRouteInChild(QString::fromLatin1(route), path);
         ASSERT_TRUE(o.ran) << name << " on " << route << ": the child did not finish";
@@ -132,7 +141,9 @@ TEST(DataProofChild, RunsOneRoute) {
     bool loaded = false;
     QString words;
     try {
-        if (route == "box") {
+        if (route == "reason") {
+            words = fncLoadFailureReason(path);
+        } else if (route == "box") {
             ImageBox box;
             box.LoadFromFile(path);
             loaded = box.HasImage();

@@ -14,7 +14,8 @@ struct RouteOutcome {
 };
 
 // `route`: "box" (ImageBox::LoadFromFile), "loadpic" (the load entry at full
-// size) or "thumbnail" (the load entry fitting 96 x 96).
+// size), "thumbnail" (the load entry fitting 96 x 96) or "reason" (the words a
+// failed load gives the user, as `words`).
 RouteOutcome runRouteInChild(const QString& route, const QString& path);
 
 } // namespace picbasket::test
