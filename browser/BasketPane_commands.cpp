@@ -129,13 +129,10 @@ void BasketPane::cmdPagesOpen_Click() {
         if (file.isEmpty())
             return;
         rememberBasketFolder(file);
-        const bool opened = fncOpenImageBasket(file, *lvPages, *ilPages, *basketAdder, *pbQueue);
+        // A failed open has told the user why, in its message or its error report.
+        fncOpenImageBasket(file, *lvPages, *ilPages, *basketAdder, *pbQueue);
         setQueuePanel();
         window_.subResize();
-        if (!opened)
-            msgBox(joinLines({QStringLiteral("Error opening image basket!"),
-                              QStringLiteral("Please select a valid image basket file.")}),
-                   mb::Information);
     });
 }
 

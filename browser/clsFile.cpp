@@ -1,6 +1,7 @@
 #include "browser/clsFile.h"
 
 #include "core/AppError.h"
+#include "core/InputError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ const QStringList& clsFile::nextRecord(qsizetype fields) {
     const int line = read_.recordLines[next_];
     const QStringList& record = read_.records[next_++];
     if (record.size() != fields)
-        raiseError(err::InputPastEnd,
+        raiseInputError(err::InputPastEnd,
                    QStringLiteral("Line %1 of '%2' holds %3 fields where %4 are expected.")
                        .arg(line)
                        .arg(fileName_)

@@ -14,8 +14,9 @@ namespace picbasket {
 // so a damaged file is refused before a caller changes anything. Writing goes
 // through a QSaveFile: the file appears, replacing the old one, only when
 // closefile commits it whole; an object destroyed before that leaves no file.
-// The read and write members raise AppError (62 for a record of the wrong form,
-// 57 for a failed write); OpenForRead and OpenForWrite report by their result.
+// The read and write members raise AppError (InputError 62 for a record of the
+// wrong form, 57 for a failed write); OpenForRead and OpenForWrite report by their
+// result.
 class clsFile {
 public:
     clsFile();

@@ -7,6 +7,8 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/ErrorHandler.h"
+#include "core/InputError.h"
+#include "core/MessageBox.h"
 #include "core/Globals.h"
 #include "core/fileinfo/clsFileInfo.h"
 #include "engine/loading/LoadFailure.h"
@@ -33,15 +35,15 @@ QString endingOf(const QString& path) {
 
 void openForRead(clsFile& file, const QString& path) {
     if (!file.OpenForRead(path))
-        raiseError(file.ErrorNumber(), file.ErrorText());
+        raiseInputError(file.ErrorNumber(), file.ErrorText());
 }
 
 // Every path the file lists, read and checked before the basket is touched.
 QStringList basketPaths(const QString& path) {
     const QString ending = endingOf(path);
     if (ending != QLatin1String(".ibf") && ending != QLatin1String(".ibd"))
-        raiseError(err::BadFileMode,
-                   QStringLiteral("'%1' is no image basket file (.ibf or .ibd).").arg(path));
+        raiseInputError(err::BadFileMode,
+                        QStringLiteral("'%1' is no image basket file (.ibf or .ibd).").arg(path));
     clsFile file;
     openForRead(file, path);
     QStringList paths;
@@ -109,7 +111,15 @@ bool fncOpenImageBasket(const QString& path, ListView& lvPages, ImageList& ilPag
         } scope{pbQueue};
         if (adder.isRunning())
             raiseError(err::Unexpected, QStringLiteral("Files are being added to the basket."));
-        const QStringList paths = basketPaths(path);
+        QStringList paths;
+        try {
+            paths = basketPaths(path);
+        } catch (const InputError& error) {
+            msgBox(joinLines({QStringLiteral("Error opening image basket!"), error.description(),
+                              QStringLiteral("The image basket was not changed.")}),
+                   mb::OKOnly | mb::Exclamation);
+            return;
+        }
         lvPages.setSmallIcons(nullptr);
         lvPages.Clear();
         ilPages.Clear();

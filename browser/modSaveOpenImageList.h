@@ -27,7 +27,9 @@ bool fncSaveImageBasket(QString& path, const ListView& lvPages);
 // Replaces the basket with the files an ".ibf" or ".ibd" file lists. A listed file
 // that no longer exists is skipped without a message; a multipage file is split
 // into new page files by the adder's own image box. Another ending, an unreadable
-// file or a malformed record fails and keeps the basket. The adder adds the rows
+// file or a malformed record fails and keeps the basket: the user's to mend, said
+// in one message that names the file and, for a record, its line (no error
+// report). The adder adds the rows
 // (its addRow hook); pbQueue shows the progress, one step per listed file.
 bool fncOpenImageBasket(const QString& path, ListView& lvPages, ImageList& ilPages,
                         BasketAdder& adder, ProgressBar& pbQueue);

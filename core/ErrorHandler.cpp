@@ -1,6 +1,8 @@
 #include "core/ErrorHandler.h"
 #include "core/AppError.h"
 #include "core/Globals.h"
+#include "core/InputError.h"
+#include "core/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -45,9 +47,24 @@ ErrorPresenter setErrorPresenter(ErrorPresenter presenter) {
     return presenter;
 }
 
+// Input the user can mend is told in a message on the window thread; a worker
+// waits there.
+static void tellInputError(const QString& description) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [=] { tellInputError(description); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    std::fprintf(stderr, "PicBasket: %s\n", qPrintable(description));
+    msgBox(description, mb::OKOnly | mb::Exclamation);
+}
+
 void reportCurrentException(const QString& source) {
     try {
         throw;
+    } catch (const InputError& e) {
+        tellInputError(e.description());
     } catch (const AppError& e) {
         subGlobalErrorHandler(e.description(), e.number(), e.line(), source);
     } catch (const std::bad_alloc&) {

@@ -33,6 +33,8 @@ ErrorPresenter setErrorPresenter(ErrorPresenter presenter);
 
 // Runs body; an AppError or any other exception goes to subGlobalErrorHandler
 // with the given source, and the call returns normally. The error tail of a procedure.
+// An InputError (core/InputError.h: a file the user can mend) is not the program's
+// fault: its words are shown in a message box and no error report is made.
 template <class Body> void errorTail(const QString& source, Body&& body);
 
 void reportCurrentException(const QString& source);

@@ -143,12 +143,9 @@ void EditView::subOpenTaskBasketFile() {
     const QString file = CommonDialog.FileName;
     if (file.isEmpty())
         return;
-    if (!fncOpenTaskBasket(file, *lvEdit, *lvEditPreview, lvEditBatch)) {
-        msgBox(joinLines({QStringLiteral("Error opening task basket!"),
-                          QStringLiteral("Please select a valid task basket file.")}),
-               mb::Information | mb::OKOnly, ApplicationTitle);
+    // A failed open has told the user why, in its message or its error report.
+    if (!fncOpenTaskBasket(file, *lvEdit, *lvEditPreview, lvEditBatch))
         return;
-    }
     subReplayWholeTaskBasket();
 }
 

@@ -3,6 +3,8 @@
 #include "browser/clsFile.h"
 #include "core/AppError.h"
 #include "core/ErrorHandler.h"
+#include "core/InputError.h"
+#include "core/MessageBox.h"
 #include "editing/TaskBasketRows.h"
 #include "engine/tasks/TaskProblem.h"
 #include "engine/tasks/TaskRowList.h"
@@ -24,7 +26,7 @@ int taskNumberOf(const QString& text, int line, const QString& path) {
     bool ok = false;
     const int number = text.trimmed().toInt(&ok);
     if (!ok || number < int(TaskType::Flip) || number > int(TaskType::Shadow))
-        raiseError(err::InputPastEnd,
+        raiseInputError(err::InputPastEnd,
                    QStringLiteral("Line %1 of '%2' holds no task number from 1 to 15.")
                        .arg(line)
                        .arg(path));
@@ -37,7 +39,7 @@ int taskNumberOf(const QString& text, int line, const QString& path) {
 void refuseUnusableTask(const typTask& task, int line, const QString& path) {
     const QString problem = fncStoredTaskProblem(task);
     if (!problem.isEmpty())
-        raiseError(err::InputPastEnd,
+        raiseInputError(err::InputPastEnd,
                    QStringLiteral("Line %1 of '%2' holds a %3 task that cannot be applied: %4.")
                        .arg(line)
                        .arg(path, fncGetTaskName(task.TaskID), problem));
@@ -47,7 +49,7 @@ void refuseUnusableTask(const typTask& task, int line, const QString& path) {
 std::vector<typTask> basketTasks(const QString& path) {
     clsFile file;
     if (!file.OpenForRead(path))
-        raiseError(file.ErrorNumber(), file.ErrorText());
+        raiseInputError(file.ErrorNumber(), file.ErrorText());
     std::vector<typTask> tasks;
     while (!file.fEof()) {
         QStringList fields;
@@ -91,7 +93,15 @@ bool fncOpenTaskBasket(const QString& path, ListView& lvEdit, ListView& lvEditPr
                        TaskRowList& lvEditBatch) {
     bool opened = false;
     errorTail(QStringLiteral("modSaveOpenImageList.fncOpenTaskBasket"), [&] {
-        const std::vector<typTask> tasks = basketTasks(path);
+        std::vector<typTask> tasks;
+        try {
+            tasks = basketTasks(path);
+        } catch (const InputError& error) {
+            msgBox(joinLines({QStringLiteral("Error opening task basket!"), error.description(),
+                              QStringLiteral("The task basket was not changed.")}),
+                   mb::OKOnly | mb::Exclamation);
+            return;
+        }
         TaskBasketRows rows(lvEdit, lvEditPreview, lvEditBatch);
         rows.clear();
         for (const typTask& task : tasks)

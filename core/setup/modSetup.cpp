@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/Convert.h"
 #include "core/ErrorHandler.h"
+#include "core/InputError.h"
 #include "core/MessageBox.h"
 #include "core/ScreenTwips.h"
 #include "core/modFileSystem.h"
@@ -55,14 +56,21 @@ void refuseUnsafeSetupPath(const QString& path) {
 }
 
 // The file's bytes, at most as many as the longest record takes (anything stored
-// beyond the record is never read).
+// beyond the record is never read). A file that cannot be read is the user's to
+// mend (its permissions, its disk), not a fault of the program.
 QByteArray readSetupBytes(const QString& path) {
     QFile file(path);
+    const auto unreadable = [&] {
+        raiseInputError(err::PermissionDenied,
+                        QStringLiteral("The setup file \"%1\" cannot be read: %2. The default "
+                                       "settings are used.")
+                            .arg(path, file.errorString()));
+    };
     if (!file.open(QIODevice::ReadOnly))
-        raiseError(err::PermissionDenied, file.errorString());
+        unreadable();
     const QByteArray bytes = file.read(setupLayoutSize().maximumRecordSize());
     if (file.error() != QFileDevice::NoError)
-        raiseError(err::DeviceIO, file.errorString());
+        unreadable();
     return bytes;
 }
 
@@ -113,7 +121,12 @@ void subLoadSetup() {
     errorTail(QStringLiteral("subLoadSetup"), [] {
         SetupFile = AppPaths::setupFile();
         try {
-            refuseUnsafeSetupPath(SetupFile);
+            if (!isSafeSetupPath(SetupFile))
+                raiseInputError(err::PermissionDenied,
+                                QStringLiteral("The setup file \"%1\" is a program or a folder; "
+                                               "it is left untouched, and the default settings "
+                                               "are used.")
+                                    .arg(SetupFile));
             if (!QFileInfo::exists(SetupFile))
                 subApplySetupDefaults();
             else

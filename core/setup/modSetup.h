@@ -17,7 +17,9 @@ inline QString SetupFile;
 // damaged one (too short for the record, a string running past the end, a value no
 // control of the program stores: see SetupRanges.h) is reported, deleted and
 // replaced by the defaults. The file is only ever opened for reading.
-// Failures go to the global error handler; Setup then holds the defaults.
+// A file that cannot be read, or a path naming a program or a folder, is said in a
+// message and Setup holds the defaults; other failures go to the global error
+// handler, and Setup then holds the defaults too.
 void subLoadSetup();
 // Replaces SetupFile whole with Setup; a failure leaves the old file as it was and
 // goes to the global error handler.

@@ -59,9 +59,10 @@ QString baseName(ImageBox& box, const BatchRowOrder& order) {
     return fncVisibleStem(chosenName(box, order));
 }
 
-// A short hidden name beside the target that no other row of the run uses and
-// that no user would pick. Its length does not depend on the target's, so a target
-// name near the file system's limit is written too.
+// A short hidden name beside the target that no other row of the run uses. A
+// user's file may bear such a name too: the part file's mark (core/PartFileLock.h),
+// not its name, makes it the program's. Its length does not depend on the
+// target's, so a target name near the file system's limit is written too.
 QString temporaryName(const BatchRowOrder& order) {
     const quint32 tag = QRandomGenerator::global()->generate();
     return order.folder +
@@ -71,10 +72,12 @@ QString temporaryName(const BatchRowOrder& order) {
            order.extension;
 }
 
+} // namespace
+
 // The row's picture goes to the control, which lets go of it once the encoder
 // has read it: while the codestream is made (the longest part of a row, beside
 // the other rows in flight) the row holds only the encoder's own copy.
-void encode(const BatchRowOrder& order, BatchRowResult& result) {
+void fncEncodeBatchRow(const BatchRowOrder& order, BatchRowResult& result) {
     const typBatchSave& options = Setup.BatchSave;
     const int16_t rate = options.Lossy != 0 ? options.Rate : int16_t(25);
     AxImage control;
@@ -97,6 +100,8 @@ void encode(const BatchRowOrder& order, BatchRowResult& result) {
     result.temporary = temporary;
     result.temporaryLock = std::move(lock);
 }
+
+namespace {
 
 // Loads, edits and names the row in a box of its own; false when the file could
 // not be read. The box goes when this returns, so only result.picture holds the
@@ -130,7 +135,7 @@ void convert(BatchRowOrder& order, const TaskRowList& tasks, BatchRowResult& res
         return;
     }
     if (!(fncFileExists(target) && Setup.BatchSave.Overwrite != 1))
-        encode(order, result);
+        fncEncodeBatchRow(order, result);
 }
 
 } // namespace

@@ -47,6 +47,13 @@ struct BatchRowResult {
     QString failedTemporary;    // the temporary name the failure's words may use
 };
 
+// Encodes result.picture (with its profile and resolution) under a new part file
+// name beside the order's target, held and marked (core/PartFileLock.h) until the
+// commit gives it its final name: sets result.temporary and result.temporaryLock.
+// A failure raises AppError, with result.failedTemporary set to the temporary name
+// its words may hold.
+void fncEncodeBatchRow(const BatchRowOrder& order, BatchRowResult& result);
+
 // One row of the batch conversion up to its commit: loads the page file into a
 // box of its own (unless the window thread loaded it), runs the task rows, names
 // it and encodes it under a temporary name beside the target. A target that

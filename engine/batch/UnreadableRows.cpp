@@ -27,6 +27,10 @@ void UnreadableRows::addRefused(const QString& name, const QString& reason) {
     refused_ << name + QStringLiteral(": ") + reason;
 }
 
+void UnreadableRows::addNameTaken(const QString& name, const QString& reason) {
+    taken_ << name + QStringLiteral(": ") + reason;
+}
+
 void UnreadableRows::addWithoutTask(const QString& name, const QString& taskAndReason) {
     withoutTask_ << name + QStringLiteral(": converted without ") + taskAndReason;
 }
@@ -37,6 +41,11 @@ QString UnreadableRows::message() const {
         part(headingOne_, headingMany_, lines_),
         part(QStringLiteral("This file was read but could not be written:"),
              QStringLiteral("These files were read but could not be written:"), refused_),
+        part(QStringLiteral("This file was converted but not saved: its name was taken, and "
+                            "files are not overwritten:"),
+             QStringLiteral("These files were converted but not saved: their names were taken, "
+                            "and files are not overwritten:"),
+             taken_),
         part(QStringLiteral("This file was converted without a task that could not be applied:"),
              QStringLiteral("These were converted without tasks that could not be applied:"),
              withoutTask_)};

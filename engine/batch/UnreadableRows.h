@@ -6,10 +6,13 @@
 namespace picbasket {
 
 // The basket rows a batch run passed over: those whose files could not be read,
-// and those that were read but could not be written (an output name no file can
-// take); and the rows it converted without one of their tasks. The run says nothing per row; at its end one message lists them, name
-// and reason, as many as fit on a screen and then how many more there are. Adding to
-// the basket lists the files it could not add the same way, under its own heading.
+// those that were read but could not be written (an output name no file can
+// take), and those not saved because their name was taken during the run while
+// files are not overwritten; and the rows it converted without one of their
+// tasks. The run says nothing per row; at its end one message lists them, name
+// and reason, as many as fit on a screen and then how many more there are. Adding
+// to the basket lists the files it could not add the same way, under its own
+// heading.
 class UnreadableRows {
 public:
     // Lines listed in each part of the message before the rest are only counted.
@@ -24,9 +27,13 @@ public:
     void add(const QString& name, const QString& reason);
     // A row that was read and not written.
     void addRefused(const QString& name, const QString& reason);
+    // A row converted and not saved: its name was taken ("a link stands at ...").
+    void addNameTaken(const QString& name, const QString& reason);
     // A row converted without one of its tasks: "Resize: -5 x -5 is not a size".
     void addWithoutTask(const QString& name, const QString& taskAndReason);
-    int count() const { return int(lines_.size() + refused_.size() + withoutTask_.size()); }
+    int count() const {
+        return int(lines_.size() + refused_.size() + taken_.size() + withoutTask_.size());
+    }
     // The text of the closing message; empty when every row was converted.
     QString message() const;
     // Shows the message when there is anything to say.
@@ -35,6 +42,7 @@ public:
 private:
     QStringList lines_;
     QStringList refused_;
+    QStringList taken_;
     QStringList withoutTask_;
     QString headingOne_ = QStringLiteral("This file could not be read and was not converted:");
     QString headingMany_ = QStringLiteral("These files could not be read and were not converted:");

@@ -26,6 +26,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSet>
@@ -33,6 +35,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <sys/stat.h>
 #include <atomic>
 #include <deque>
 #include <limits>
@@ -75,7 +78,11 @@ struct RunState {
     QString extension;
     RunTargets targets;
     UnreadableRows unreadable;
-    QSet<QString> sweptFolders; // output folders cleared of an earlier run's part files
+    // The output folders this run has written into, each with the names it held
+    // when the run first came to it: a target of another name that is taken at its
+    // commit was taken during the run. The folders are cleared of an earlier run's
+    // part files then.
+    QHash<QString, QSet<QString>> namesBefore;
 };
 
 // A started row: its order, its share of the memory budget, and its result once
@@ -128,26 +135,31 @@ void loadThroughLoadPic(BatchRowOrder& order) {
 }
 
 // The temporary names of a row's encode (BatchRowJob) and of the encoder's own
-// file beside it. A run that was killed leaves them behind; nothing else makes
-// names of this form.
-bool isLeftoverPartFile(const QString& name) {
+// file beside it. A run that was killed leaves them behind; but a user's file may
+// take such a name too, so a name of this form is only a candidate.
+bool hasPartFileName(const QString& name) {
     static const QRegularExpression pattern(QStringLiteral(
         "^(\\.row[0-9]+-[0-9a-f]{8}\\.part\\.(jp2|jpc)|\\.jp2-[0-9a-f]{8}\\.part)$"));
     return pattern.match(name).hasMatch();
 }
 
 // Removes the part files an earlier, killed run left in an output folder, the
-// first time this run writes into it. Only regular files of our own pattern go,
-// and only those no live run holds: another run may be writing into the folder.
+// first time this run writes into it. Only files of our names that carry the mark
+// of a part file go (a user's file or a converted output of such a name never
+// does), and only those no live run holds: another run may be writing into the
+// folder.
 void sweepLeftoverParts(const QString& folder, RunState& run) {
-    if (run.sweptFolders.contains(folder))
+    if (run.namesBefore.contains(folder))
         return;
-    run.sweptFolders.insert(folder);
     const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& name : names)
-        if (isLeftoverPartFile(name))
-            fncRemoveUnheldPartFile(dir.filePath(name));
+    QSet<QString>& before = run.namesBefore[folder];
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (hasPartFileName(name) && fncRemoveAbandonedPartFile(dir.filePath(name)))
+            continue;
+        before.insert(name);
+    }
 }
 
 // Everything of a row that is fixed when it starts, in list order: its folder,
@@ -262,6 +274,45 @@ bool moveOnto(const QString& temporary, const QString& target) {
     }
 }
 
+// Why a row's target was taken when the run did not expect it: a link stands
+// there (which the check for an existing file does not see when it leads
+// nowhere), or another program (or another run) made the file since this run
+// came to the folder. Empty when a file of that name was there before: the
+// overwrite rule keeps it without a word.
+QString takenDuringRun(const QString& target, const PendingRow& pending, const RunState& run,
+                       bool renameFound) {
+    const QString name = QFileInfo(target).fileName();
+    if (!renameFound && run.namesBefore.value(pending.order.folder).contains(name))
+        return {};
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(target).constData(), &entry) == 0 && S_ISLNK(entry.st_mode))
+        return QStringLiteral("a link stands at %1").arg(target);
+    return QStringLiteral("%1 was made by another program during the run").arg(target);
+}
+
+// A row not written because its name was taken: said when the run could not have
+// known it at its start.
+void skipTakenTarget(const PendingRow& pending, RunState& run, const QString& target,
+                     bool renameFound) {
+    const QString why = takenDuringRun(target, pending, run, renameFound);
+    if (!why.isEmpty())
+        run.unreadable.addNameTaken(pending.order.row.Text, why);
+}
+
+// Encodes on this thread a row whose job found its target taken and kept its
+// picture; a failure is told under the row's final name.
+void encodeAtCommit(PendingRow& pending, const QString& target) {
+    BatchRowResult& result = pending.result;
+    try {
+        fncEncodeBatchRow(pending.order, result);
+    } catch (const AppError& error) {
+        raiseError(error.number(),
+                   QString(error.description()).replace(result.failedTemporary, target),
+                   error.line());
+    }
+    result.picture = QImage();
+}
+
 // Puts a finished row under its final name, in list order: the same-name rule
 // and the overwrite rule are decided here, where every earlier row is settled.
 void commitRow(PendingRow& pending, RunState& run) {
@@ -286,19 +337,21 @@ void commitRow(PendingRow& pending, RunState& run) {
     if (fncFileExists(target) && Setup.BatchSave.Overwrite != 1) {
         if (!result.temporary.isEmpty())
             QFile::remove(result.temporary);
+        skipTakenTarget(pending, run, target, false);
         return;
     }
-    if (result.temporary.isEmpty()) {
-        const int16_t rate = Setup.BatchSave.Lossy != 0 ? Setup.BatchSave.Rate : int16_t(25);
-        subSaveJPEG2000(run.control, result.picture, target, rate, result.iccProfile, result.xDpi,
-                        result.yDpi);
-    } else {
-        const bool moved = moveOnto(result.temporary, target);
-        result.temporaryLock.reset();
-        // Taken since the check above and not to be overwritten: skipped as an
-        // existing file is.
-        if (!moved)
-            return;
+    if (result.temporary.isEmpty())
+        encodeAtCommit(pending, target);
+    // The file takes a name of the user's now: no clean-up may take it for a part
+    // file, whatever happens to the run.
+    result.temporaryLock->unmark();
+    const bool moved = moveOnto(result.temporary, target);
+    result.temporaryLock.reset();
+    // Taken since the check above (or a link stands there) and not to be
+    // overwritten: skipped, and said.
+    if (!moved) {
+        skipTakenTarget(pending, run, target, true);
+        return;
     }
     run.targets.add(target);
     for (const QString& task : result.skippedTasks)

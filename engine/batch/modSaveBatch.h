@@ -19,7 +19,12 @@ class ImageBox;
 // clears the flag. bar shows the rows done.
 //
 // A row whose file cannot be read is passed over; one message at the end of the
-// run lists such rows. A file in a format the image box reads and that the box
+// run lists such rows, and with them the rows converted without a task that could
+// not be applied (its values, or what it needs when it runs: a picture file, a
+// font, a place on the picture) and the rows not saved because their name was
+// taken during the run (by another program or run, or a link standing there) while
+// Overwrite is 0. A target there before the run came to its folder is skipped
+// without a word. A file in a format the image box reads and that the box
 // refuses is damaged and gives no output. A row whose output name an earlier row
 // of the same run wrote gets "_2", "_3", ... before the extension.
 //
@@ -27,8 +32,10 @@ class ImageBox;
 // tasks and encoded at once on worker threads, each in a box of its own, while
 // this thread starts them and commits them in list order, so the files and names
 // are those of converting one row after the other. Each file is encoded to a
-// temporary name and renamed over the target when its row is committed, so a
-// stopped run never leaves half a file under the final name; a failed write ends
+// temporary name (a part file, marked as the program's own: core/PartFileLock.h)
+// and renamed over the target when its row is committed, so a stopped run never
+// leaves half a file under the final name; the first row into a folder removes
+// the part files a killed run left there, and no other file; a failed write ends
 // the run with an error and no later row is committed. Cancel drops the rows in
 // flight. Returns True when the run ends normally or is cancelled, False after an
 // error (reported with the source "fncSaveSinglePage").

@@ -8,9 +8,13 @@
 #include "engine/tasks/TaskProblem.h"
 #include "engine/tasks/modFrames.h"
 #include "platform/imagebox/ImageBox.h"
+#include "platform/imagebox/edit/TextReach.h"
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontDatabase>
+#include <QRect>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -39,6 +43,23 @@ void noteSkipped(const AppError& error) {
         *skippedOperation = error.description().isEmpty()
                                 ? QStringLiteral("error %1").arg(error.number())
                                 : error.description();
+}
+
+// An operation passed over without a failure of the box, because what it needs is
+// not there when it runs (its picture file gone, its font not installed) or would
+// change nothing (its mark outside the picture). The run goes on as before; a run
+// that lists its skipped tasks says why.
+void noteNotApplied(const QString& why) {
+    if (skippedOperation && skippedOperation->isEmpty())
+        *skippedOperation = why;
+}
+
+QString outsidePicture(const ImageBox& box) {
+    return QStringLiteral("outside the %1 x %2 picture").arg(box.ImageWidth()).arg(box.ImageHeight());
+}
+
+QRect pictureArea(const ImageBox& box) {
+    return QRect(0, 0, box.ImageWidth(), box.ImageHeight());
 }
 
 // Runs one operation: a type mismatch or the unexpected failure of a member skips
@@ -167,7 +188,20 @@ void runCrop(const typTask& t, ImageBox& box) {
             box.setSelectionOnly(true);
             box.CropToSelection();
         } else if (t.Param[6].isEmpty() || t.Param[7].isEmpty()) {
-            box.Crop(cLng(t.Param[2]), cLng(t.Param[3]), cLng(t.Param[4]), cLng(t.Param[5]));
+            const int32_t l = cLng(t.Param[2]), tp = cLng(t.Param[3]);
+            const int32_t r = cLng(t.Param[4]), b = cLng(t.Param[5]);
+            // A drawn rectangle wholly off the picture would leave only background.
+            if (!QRect(QPoint(std::min(l, r), std::min(tp, b)), QPoint(std::max(l, r), std::max(tp, b)))
+                     .intersects(pictureArea(box))) {
+                noteNotApplied(QStringLiteral("the area (%1, %2) - (%3, %4) lies %5")
+                                   .arg(l)
+                                   .arg(tp)
+                                   .arg(r)
+                                   .arg(b)
+                                   .arg(outsidePicture(box)));
+                return;
+            }
+            box.Crop(l, tp, r, b);
         } else {
             cropFromFittedPreview(t, box);
         }
@@ -192,9 +226,43 @@ void runWatermark(const typTask& t, ImageBox& box) {
     if (box.MergeTransparent())
         step([&] { box.setMergeTransparentColor(colour(t.Param[5])); });
     step([&] {
-        if (fncFileExists(t.Param[4]))
-            box.MergeFile(t.Param[4]);
+        const QString& file = t.Param[4];
+        if (!fncFileExists(file)) {
+            // The edit view runs a watermark without its file when it has told the
+            // user already; a task that names a file that is gone says so.
+            if (!file.isEmpty())
+                noteNotApplied(QStringLiteral("its picture %1 is not there").arg(file));
+            return;
+        }
+        // A mark placed past the right or bottom edge stamps nothing whatever its size.
+        if (box.MergeStyle() == 1 &&
+            (box.MergeX() >= box.ImageWidth() || box.MergeY() >= box.ImageHeight())) {
+            noteNotApplied(QStringLiteral("its place (%1, %2) lies %3")
+                               .arg(box.MergeX())
+                               .arg(box.MergeY())
+                               .arg(outsidePicture(box)));
+            return;
+        }
+        box.MergeFile(file);
     });
+}
+
+// True for a family the font system resolves by rule ("Sans", "Monospace"), not by
+// an installed font of that name.
+bool genericFamily(const QString& family) {
+    static const QStringList generic{"sans",      "sans serif", "sans-serif", "serif",
+                                     "monospace", "mono",       "fixed",      "system-ui"};
+    return generic.contains(family.trimmed().toLower());
+}
+
+// Why the text cannot be drawn as the task says, or an empty text.
+QString textProblem(const typTask& t, const ImageBox& box, int32_t x, int32_t y) {
+    const QString& family = t.Param[6];
+    if (!family.isEmpty() && !genericFamily(family) && !QFontDatabase::hasFamily(family))
+        return QStringLiteral("the font \"%1\" is not installed").arg(family);
+    if (!t.Param[15].isEmpty() && !fncTextReach(box, x, y, t.Param[15]).intersects(pictureArea(box)))
+        return QStringLiteral("the text at (%1, %2) lies %3").arg(x).arg(y).arg(outsidePicture(box));
+    return {};
 }
 
 void runFont(const typTask& t, ImageBox& box) {
@@ -235,7 +303,13 @@ void runText(const typTask& t, ImageBox& box) {
             subPlaceText(cByte(t.Param[13]), position, box, t.Param[15], x, y);
         }
     });
-    step([&] { box.DrawText(x, y, t.Param[15]); });
+    step([&] {
+        if (const QString problem = textProblem(t, box, x, y); !problem.isEmpty()) {
+            noteNotApplied(problem);
+            return;
+        }
+        box.DrawText(x, y, t.Param[15]);
+    });
 }
 
 void runCanvas(const typTask& t, ImageBox& box) {

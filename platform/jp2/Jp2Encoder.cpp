@@ -329,9 +329,15 @@ QString createTemporaryFor(const QString& path, PartFileLock& lock) {
             QStringLiteral(".jp2-%1.part").arg(tag, 8, 16, QLatin1Char('0')));
         if (lock.create(name))
             return name;
+        if (!lock.failure().isEmpty())
+            raiseError(err::PermissionDenied, QStringLiteral("Cannot write to the folder of "
+                                                             "\"%1\": %2")
+                                                  .arg(path, lock.failure()));
     }
     raiseError(err::PermissionDenied,
-               QStringLiteral("Cannot write to the folder of \"%1\"").arg(path));
+               QStringLiteral("Cannot write to the folder of \"%1\": every temporary name tried "
+                              "was taken")
+                   .arg(path));
 }
 
 [[noreturn]] void encodeFailed(const QString& path) {
@@ -388,9 +394,15 @@ void encodeImage(QImage image, const QString& path, Container container, int rat
             encodeFailed(path);
         if (params.write_capture_resolution)
             makeCaptureResolutionExact(temporary, description);
-        imagebox::moveIntoPlace(temporary, path);
-        if (keepLock)
+        // A file that takes its final name here is no part file any more; one the
+        // caller moves on stays marked and held until the caller's own move.
+        if (keepLock) {
+            imagebox::moveIntoPlace(temporary, path);
             *keepLock = std::move(lock);
+        } else {
+            lock.unmark();
+            imagebox::moveIntoPlace(temporary, path);
+        }
     } catch (...) {
         QFile::remove(temporary);
         throw;

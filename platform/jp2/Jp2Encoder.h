@@ -37,9 +37,10 @@ struct Description {
     double xDpi = 0; // 0: no resolution known
     double yDpi = 0;
 };
-// The temporary file is locked while it is written (core/PartFileLock.h); a caller
-// whose path is itself a temporary name may take that lock over in keepLock, so the
-// file stays held until the caller gives it its final name.
+// The temporary file is a part file, locked and marked while it is written
+// (core/PartFileLock.h); a caller whose path is itself a temporary name may take
+// that lock over in keepLock, so the file stays held and marked until the caller
+// unmarks it and gives it its final name.
 void encodeImage(QImage image, const QString& path, Container container, int rate,
                  const Description& description = {}, PartFileLock* keepLock = nullptr);
 

@@ -4,6 +4,7 @@
 #include "core/AppError.h"
 #include "core/OleColor.h"
 #include "platform/imagebox/edit/PixelOps.h"
+#include "platform/imagebox/edit/TextReach.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -110,6 +111,12 @@ int ImageBox::TextWidth(const QString& text) const {
 
 int ImageBox::TextHeight(const QString& text) const {
     return measure(drawingFont(font_, textAntiAlias_), text).height;
+}
+
+QRect fncTextReach(const ImageBox& box, int x, int y, const QString& text) {
+    const QFont font = drawingFont(box.Font(), box.TextAntiAlias());
+    return textReach(font, measure(font, text), box.TextAlignment(), box.TextAngle())
+        .translated(x, y);
 }
 
 //   (x, y) for alignment 0     1          2

@@ -451,7 +451,15 @@ TEST_F(SetupFileTest, ProgramsAndFoldersAreNeverTakenForTheSetupFile) {
     subSaveSetup();
     subDeleteSetupFile();
     EXPECT_EQ(fileBytes(setupPath()), program);
-    EXPECT_EQ(errors.reports().size(), 2u) << "load and save each report the refusal";
+    // The load reads what the user's machine holds: it says why in a message. The
+    // save is refused as a failure of the program's own write.
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("The setup file \"%1\" is a program or a folder; it is left "
+                             "untouched, and the default settings are used.")
+                  .arg(setupPath()));
+    EXPECT_EQ(errors.reports().size(), 1u);
+    EXPECT_EQ(errors.reports()[0].source, QStringLiteral("subSaveSetup"));
 
     QFile::remove(setupPath());
     ASSERT_TRUE(QDir().mkdir(setupPath()));

@@ -22,8 +22,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <tiffio.h>
@@ -32,6 +36,72 @@
 #include <unistd.h>
 
 using namespace picbasket;
+
+namespace {
+
+// What the file system does with part files while a test says so: locks refused
+// as on a file system without them (ENOLCK), no extended attributes kept, or a
+// step run just before the next lock is taken (another run's clean-up removing the
+// file between its creation and its lock). Otherwise the system's own calls.
+struct FileSystemFaults {
+    bool noLocks = false;
+    bool noAttributes = false;
+    std::function<void(int fd)> beforeLock;
+};
+FileSystemFaults g_faults;
+
+template <typename Call> Call systemCall(const char* name) {
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+// The faults for the length of a scope.
+class FaultScope {
+public:
+    explicit FaultScope(FileSystemFaults faults) { g_faults = std::move(faults); }
+    ~FaultScope() { g_faults = {}; }
+};
+
+} // namespace
+
+extern "C" int flock(int fd, int operation) noexcept {
+    static const auto real = systemCall<int (*)(int, int)>("flock");
+    if (g_faults.beforeLock)
+        std::exchange(g_faults.beforeLock, {})(fd);
+    if (g_faults.noLocks) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return real(fd, operation);
+}
+
+extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size,
+                         int flags) noexcept {
+    static const auto real = systemCall<int (*)(int, const char*, const void*, size_t, int)>(
+        "fsetxattr");
+    if (g_faults.noAttributes) {
+        errno = ENOTSUP;
+        return -1;
+    }
+    return real(fd, name, value, size, flags);
+}
+
+extern "C" ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) noexcept {
+    static const auto real = systemCall<ssize_t (*)(int, const char*, void*, size_t)>("fgetxattr");
+    if (g_faults.noAttributes) {
+        errno = ENOTSUP;
+        return -1;
+    }
+    return real(fd, name, value, size);
+}
+
+extern "C" int fremovexattr(int fd, const char* name) noexcept {
+    static const auto real = systemCall<int (*)(int, const char*)>("fremovexattr");
+    if (g_faults.noAttributes) {
+        errno = ENOTSUP;
+        return -1;
+    }
+    return real(fd, name);
+}
 
 namespace {
 
@@ -1277,23 +1347,166 @@ TEST_F(BatchNoFileCorruptRows, AreListedWithWhatHappenedAndTheSoundRowsConvert) 
     EXPECT_TRUE(errors_.reports().empty());
 }
 
-// A killed run leaves its part files; the next run into that folder removes
-// them, and only them.
-TEST_F(BatchConversion, PartFilesOfAKilledRunAreRemovedByTheNextRun) {
+namespace {
+
+// The part-file mark as the file system holds it, read with the system's own call
+// by name: empty when the file has none.
+QByteArray partMark(const QString& path) {
+    char value[256] = {};
+    const ssize_t n = ::lgetxattr(QFile::encodeName(path).constData(), "user.picbasket.part",
+                                  value, sizeof value);
+    return n > 0 ? QByteArray(value, int(n)) : QByteArray();
+}
+
+// True when some other holder has the file at path locked, as another run sees it.
+bool lockedElsewhere(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// A part file a killed run left: made and marked by the program, then let go.
+void leaveKilledRunsPart(const QString& path) {
+    PartFileLock part;
+    ASSERT_TRUE(part.create(path)) << qPrintable(part.failure());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("half a codestream");
+}
+
+} // namespace
+
+// A killed run leaves its part files; the next run into that folder removes them,
+// and only them: a user's own files of the same names and a converted output of
+// such a name are never the program's to remove, and outputs carry no mark.
+TEST_F(BatchConversion, OnlyPartFilesOfAKilledRunAreRemovedByTheNextRun) {
     const QStringList leftovers{".row3-0123abcd.part.jp2", ".row12-ffffffff.part.jpc",
                                 ".jp2-89abcdef.part"};
-    const QStringList kept{
-        ".row3-0123abcd.part.jp2.keep", ".row-0123abcd.part.jp2", ".jp2-89ABCDEF.part",
-        "row3-0123abcd.part.jp2",       ".jp2-1234567.part",      "notes.txt"};
-    for (const QString& name : leftovers + kept)
-        writeBytes(out(name), "left");
+    const QStringList kept{".jp2-0123abcd.part",           ".row1-deadbeef.part.jp2",
+                           ".row3-0123abcd.part.jp2.keep", ".row-0123abcd.part.jp2",
+                           "row3-0123abcd.part.jp2",       "notes.txt"};
+    for (const QString& name : leftovers)
+        leaveKilledRunsPart(out(name));
+    for (const QString& name : kept)
+        writeBytes(out(name), "the user's own");
+    ASSERT_EQ(partMark(out(leftovers[0])), QByteArray("part file of a PicBasket run"));
     addPng("photo", gradient(8, 8));
+    // A source whose name looks like a part file converts to an output of that look.
+    const QString odd = QDir(in_.path()).filePath(".row2-0badf00d.part.png");
+    ASSERT_TRUE(gradient(6, 4).save(odd));
+    rowFor(".row2-0badf00d.part", odd);
 
     EXPECT_TRUE(run());
     QStringList expected = kept;
-    expected << "photo.jp2";
+    expected << "photo.jp2" << ".row2-0badf00d.part.jp2";
     expected.sort();
     EXPECT_EQ(written(), expected);
+    for (const QString& name : kept)
+        EXPECT_EQ(readBytes(out(name)), "the user's own") << qPrintable(name);
+    for (const char* output : {"photo.jp2", ".row2-0badf00d.part.jp2"})
+        EXPECT_TRUE(partMark(out(output)).isEmpty()) << output;
+    EXPECT_TRUE(messages_.shown().empty());
+
+    // The next run into the folder keeps the output it does not write again.
+    rows_.clearRows();
+    addPng("second", gradient(8, 8));
+    EXPECT_TRUE(run());
+    expected << "second.jp2";
+    expected.sort();
+    EXPECT_EQ(written(), expected);
+    EXPECT_EQ(decodeOutside(out(".row2-0badf00d.part.jp2")), gradient(6, 4));
+    EXPECT_TRUE(errors_.reports().empty());
+}
+
+// Where the file system keeps no extended attributes, the program's own list of
+// part files tells its leftovers from a user's files of the same names.
+TEST_F(BatchConversion, WithoutAttributesTheProgramsListMarksItsPartFiles) {
+    test::TempAppFolder app;
+    FileSystemFaults faults;
+    faults.noAttributes = true;
+    FaultScope noAttributes(faults);
+    leaveKilledRunsPart(out(".jp2-89abcdef.part"));
+    writeBytes(out(".jp2-0123abcd.part"), "the user's own");
+    addPng("photo", gradient(8, 8));
+
+    EXPECT_TRUE(run());
+    EXPECT_EQ(written(), (QStringList{".jp2-0123abcd.part", "photo.jp2"}));
+    EXPECT_EQ(decodeOutside(out("photo.jp2")), gradient(8, 8));
+    // The list keeps nothing of the files removed or put in place.
+    EXPECT_EQ(readBytes(app.file("part-files.list")), QByteArray());
+    EXPECT_TRUE(errors_.reports().empty());
+}
+
+// Another run's clean-up may remove a part file between its creation and its lock;
+// the file is made again, so the name holds the file locked and marked, not a
+// file the encoder would make unlocked by name.
+TEST(PartFileLock, AFileRemovedBeforeItsLockIsMadeAgain) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(".jp2-00c0ffee.part");
+    int removed = 0;
+    FileSystemFaults faults;
+    faults.beforeLock = [&](int) { removed += QFile::remove(path); };
+    FaultScope sweep(faults);
+    PartFileLock part;
+    ASSERT_TRUE(part.create(path)) << qPrintable(part.failure());
+    EXPECT_EQ(removed, 1);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(lockedElsewhere(path));
+    EXPECT_EQ(partMark(path), QByteArray("part file of a PicBasket run"));
+    EXPECT_FALSE(fncRemoveAbandonedPartFile(path)) << "a held part file stays";
+    part.unmark();
+    EXPECT_TRUE(partMark(path).isEmpty());
+    part.release();
+    EXPECT_FALSE(fncIsAbandonedPartFile(path)) << "an unmarked file is nobody's part file";
+}
+
+// On a file system without locks the rows are written; no folder is called
+// unwritable, and no part file is taken for abandoned there.
+TEST_F(BatchConversion, AFileSystemWithoutLocksIsWrittenTo) {
+    leaveKilledRunsPart(out(".jp2-89abcdef.part"));
+    FileSystemFaults faults;
+    faults.noLocks = true;
+    FaultScope noLocks(faults);
+    addPng("one", gradient(8, 8));
+    addPng("two", gradient(6, 4));
+
+    EXPECT_TRUE(run());
+    for (const auto& report : errors_.reports())
+        ADD_FAILURE() << qPrintable(report.description);
+    EXPECT_EQ(written(), (QStringList{".jp2-89abcdef.part", "one.jp2", "two.jp2"}));
+    EXPECT_EQ(decodeOutside(out("two.jp2")), gradient(6, 4));
+}
+
+// A name taken while the run goes on (another program writing into the folder, a
+// link standing there) is kept, as the overwrite rule says, and the row is named
+// in the closing message; a file there before the run is kept without a word.
+TEST_F(BatchConversion, RowsWhoseNameWasTakenDuringTheRunAreNamed) {
+    RowsInFlight oneAtATime(1);
+    picbasket::Setup.BatchSave.Overwrite = 0;
+    for (const char* name : {"a", "b", "c", "d"})
+        addPng(name, gradient(8, 8));
+    writeBytes(out("d.jp2"), "there before the run");
+    ASSERT_TRUE(QFile::link(out("nowhere.jp2"), out("c.jp2")));
+    bar_.triggerValue = 1;
+    bar_.onValue = [&] { writeBytes(out("b.jp2"), "another program's"); };
+
+    EXPECT_TRUE(run());
+    EXPECT_EQ(readBytes(out("b.jp2")), "another program's");
+    EXPECT_EQ(QFileInfo(out("c.jp2")).symLinkTarget(), out("nowhere.jp2"));
+    EXPECT_EQ(readBytes(out("d.jp2")), "there before the run");
+    EXPECT_EQ(decodeOutside(out("a.jp2")), gradient(8, 8));
+    ASSERT_EQ(messages_.shown().size(), 1u);
+    EXPECT_EQ(messages_.shown()[0].text.split("\r\n"),
+              (QStringList{"These files were converted but not saved: their names were taken, "
+                           "and files are not overwritten:",
+                           "b: " + out("b.jp2") + " was made by another program during the run",
+                           "c: a link stands at " + out("c.jp2")}));
+    // The link leads nowhere still, so the listing of files leaves it out.
+    EXPECT_EQ(written(), (QStringList{"a.jp2", "b.jp2", "d.jp2"}));
+    EXPECT_TRUE(errors_.reports().empty());
 }
 
 namespace {
@@ -1374,13 +1587,81 @@ TEST_F(BatchConversion, TasksThatCannotBeAppliedAreNamedInTheClosingMessage) {
     EXPECT_TRUE(errors_.reports().empty());
 }
 
+// A task that cannot do what it says when it runs (its picture moved away after
+// it was confirmed, or unreadable, its font not installed, its mark or area off
+// the picture) leaves the row as it was and is named in the closing message,
+// as a task whose values are wrong is. The same task with its picture back is drawn.
+TEST_F(BatchConversion, TasksThatCannotApplyWhenTheyRunAreNamed) {
+    const QImage source = gradient(100, 80);
+    const QString logo = QDir(in_.path()).filePath("logo.png");
+    QImage red(10, 10, QImage::Format_RGB888);
+    red.fill(Qt::red);
+    const auto watermark = [&](const char* y, const char* x) {
+        return taskRow(TaskType::Watermark, {"False", "0", "1", logo, "0", y, x});
+    };
+    const auto text = [](const char* family, const char* x, const char* y) {
+        return taskRow(TaskType::Text, {"False", "", "True", "0", "0", family, "12", "False",
+                                        "False", "False", "255", "0", "0", "9", "Hello", x, y});
+    };
+    const struct {
+        const char* what;
+        TaskRow task;
+        std::function<void()> before; // what happens to the files after the confirm
+        QString line;                 // the closing message's line; empty for none
+    } cases[] = {
+        {"the picture moved away", watermark("5", "5"), [&] { QFile::remove(logo); },
+         "photo: converted without Watermark: its picture " + logo + " is not there"},
+        {"the picture back", watermark("5", "5"), [&] { ASSERT_TRUE(red.save(logo)); }, {}},
+        {"the picture unreadable", watermark("5", "5"), [&] { writeBytes(logo, "not a PNG"); },
+         "photo: converted without Watermark: "},
+        {"the picture placed past the picture", watermark("500", "500"),
+         [&] { ASSERT_TRUE(red.save(logo)); },
+         "photo: converted without Watermark: its place (500, 500) lies outside the 100 x 80 "
+         "picture"},
+        {"a font not installed", text("No Such Font PicBasket", "10", "10"), [] {},
+         "photo: converted without Text: the font \"No Such Font PicBasket\" is not installed"},
+        {"a text off the picture", text("Sans", "5000", "5000"), [] {},
+         "photo: converted without Text: the text at (5000, 5000) lies outside the 100 x 80 "
+         "picture"},
+        {"a crop drawn off the picture",
+         taskRow(TaskType::Crop, {"False", "200", "200", "300", "300"}), [] {},
+         "photo: converted without Crop: the area (200, 200) - (300, 300) lies outside the "
+         "100 x 80 picture"},
+    };
+    picbasket::Setup.BatchSave.ProcessTasks = 1;
+    picbasket::Setup.BatchSave.Overwrite = 1;
+    addPng("photo", source);
+    ASSERT_TRUE(red.save(logo));
+    for (const auto& c : cases) {
+        tasks_.clear();
+        tasks_.addRow(c.task);
+        c.before();
+        const size_t before = messages_.shown().size();
+        EXPECT_TRUE(run()) << c.what;
+        const QImage written = decodeOutside(out("photo.jp2"));
+        if (c.line.isEmpty()) {
+            EXPECT_EQ(messages_.shown().size(), before) << c.what;
+            EXPECT_EQ(written.pixelColor(7, 7), QColor(Qt::red)) << c.what;
+            EXPECT_EQ(written.pixelColor(20, 20), source.pixelColor(20, 20)) << c.what;
+            continue;
+        }
+        EXPECT_EQ(written, source) << c.what;
+        ASSERT_EQ(messages_.shown().size(), before + 1) << c.what;
+        const QStringList lines = messages_.shown().back().text.split("\r\n");
+        ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join("\n"));
+        EXPECT_EQ(lines[0], "This file was converted without a task that could not be applied:");
+        EXPECT_TRUE(lines[1].startsWith(c.line)) << c.what << "\n" << qPrintable(lines[1]);
+    }
+    EXPECT_TRUE(errors_.reports().empty());
+}
+
 // A part file another run holds while it writes is left alone by the clean-up;
 // one of the same form that nobody holds (a killed run's) goes.
 TEST_F(BatchConversion, APartFileALiveRunHoldsIsLeftAlone) {
     PartFileLock live;
     ASSERT_TRUE(live.create(out(".jp2-0badc0de.part")));
     writeBytes(out(".jp2-0badc0de.part"), "being written");
-    ASSERT_TRUE(PartFileLock().create(out(".row2-00000001.part.jp2")));
+    leaveKilledRunsPart(out(".row2-00000001.part.jp2"));
     addPng("photo", gradient(8, 8));
 
     EXPECT_TRUE(run());

@@ -361,9 +361,13 @@ TEST_F(BasketCommands, CancelOnTheOpenQuestionOrABadFileKeepsTheBasket) {
     dialogs.chooseFile(bad);
     w.basketPane().cmdPagesOpen_Click();
     EXPECT_EQ(w.basketPane().list()->Count(), 2);
-    ASSERT_EQ(messageTexts().size(), 3) << "the question again, then the error";
-    EXPECT_TRUE(messageTexts()[2].startsWith(QStringLiteral("Error opening image basket!")));
-    EXPECT_EQ(errors.reports().size(), 1u);
+    ASSERT_EQ(messageTexts().size(), 3) << "the question again, then the one message";
+    const QStringList lines = messageTexts()[2].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << qPrintable(messageTexts()[2]);
+    EXPECT_EQ(lines[0], QStringLiteral("Error opening image basket!"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Line 1 of '%1': ").arg(bad))) << qPrintable(lines[1]);
+    EXPECT_EQ(lines[2], QStringLiteral("The image basket was not changed."));
+    EXPECT_TRUE(errors.reports().empty()) << "a damaged basket file is no fault of the program";
 }
 
 // A scan put into the basket is its own temporary page: the basket file names it only

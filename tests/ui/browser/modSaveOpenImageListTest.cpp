@@ -83,6 +83,7 @@ protected:
     BasketAdder adder;
     ProgressBar bar;
     ErrorRecorder errors;
+    MessageRecorder messages;
 };
 
 TEST_F(BasketFilesTest, SavesEachSourceOnceInBasketOrder) {
@@ -157,7 +158,6 @@ TEST_F(BasketFilesTest, ReopenedBasketIsAddedAgainAndSkipsMissingFiles) {
     EXPECT_EQ(basket.Tag(1), photo);
 
     ASSERT_TRUE(QFile::remove(other));
-    MessageRecorder messages;
     ASSERT_TRUE(open(list));
     EXPECT_EQ(texts(), (QStringList{"a.jpg", "scan.tif1", "scan.tif2", "scan.tif3"}));
     ASSERT_EQ(messages.shown().size(), 1u);
@@ -188,30 +188,42 @@ TEST_F(BasketFilesTest, QuotedPathsReadBack) {
     EXPECT_EQ(basket.Text(1), "it's \"x\", y.png");
 }
 
+// A damaged or unreadable list is the user's to mend: one message names the file
+// and, for a record, its line and what is wrong; no error report; the basket stays.
 TEST_F(BasketFilesTest, CorruptListFailsAndKeepsTheBasket) {
     const QString good = "\"" + photo + "\"\r\n";
     const struct {
         const char* name;
         const char* file;
         QByteArray bytes; // empty: the file is not written
+        QString why;      // the message's middle line, after the file's path
     } cases[] = {
-        {"missing file", "missing.ibf", {}},
-        {"another ending", "list.txt", good.toUtf8()},
-        {"unquoted path", "bare.ibf", (good + photo + "\r\n").toUtf8()},
-        {"open quote", "open.ibf", (good + "\"" + photo + "\r\n").toUtf8()},
-        {"two fields in an image list", "two.ibf", (good + "\"a\",\"b\"\r\n").toUtf8()},
-        {"one field in a data list", "one.ibd", good.toUtf8()},
+        {"missing file", "missing.ibf", {}, "The file '%1' cannot be read."},
+        {"another ending", "list.txt", good.toUtf8(),
+         "'%1' is no image basket file (.ibf or .ibd)."},
+        {"unquoted path", "bare.ibf", (good + photo + "\r\n").toUtf8(), "Line 2 of '%1': "},
+        {"open quote", "open.ibf", (good + "\"" + photo + "\r\n").toUtf8(), "Line 2 of '%1': "},
+        {"two fields in an image list", "two.ibf", (good + "\"a\",\"b\"\r\n").toUtf8(),
+         "Line 2 of '%1' holds 2 fields where 1 are expected."},
+        {"one field in a data list", "one.ibd", good.toUtf8(),
+         "Line 1 of '%1' holds 1 fields where 2 are expected."},
     };
     addRow("keep", photo, photo);
     for (const auto& c : cases) {
         const QString path = temp.file(c.file);
         if (!c.bytes.isEmpty())
             writeBytes(path, c.bytes);
+        const size_t before = messages.shown().size();
         EXPECT_FALSE(open(path)) << c.name;
         EXPECT_EQ(texts(), QStringList{"keep"}) << c.name;
+        ASSERT_EQ(messages.shown().size(), before + 1) << c.name;
+        const QStringList lines = messages.shown().back().text.split("\r\n");
+        ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join("\n"));
+        EXPECT_EQ(lines[0], "Error opening image basket!");
+        EXPECT_TRUE(lines[1].startsWith(c.why.arg(path))) << c.name << ": " << qPrintable(lines[1]);
+        EXPECT_EQ(lines[2], "The image basket was not changed.");
     }
-    EXPECT_EQ(errors.reports().size(), std::size(cases));
-    EXPECT_EQ(errors.reports()[0].source, "modSaveOpenImageList.fncOpenImageBasket");
+    EXPECT_TRUE(errors.reports().empty());
     EXPECT_TRUE(pageFiles().isEmpty());
 }
 
@@ -242,6 +254,7 @@ protected:
     ListView lvEditPreview;
     TaskRowList rows;
     ErrorRecorder errors;
+    MessageRecorder messages;
 };
 
 TEST_F(TaskBasketFileTest, TwoTasksRoundTripByteExact) {
@@ -313,9 +326,14 @@ TEST_F(TaskBasketFileTest, CorruptTaskBasketFailsAndKeepsTheLists) {
         EXPECT_EQ(rows.rowCount(), 1) << c.name;
         EXPECT_EQ(names(lvEdit), QStringList{"Orientation/flip"}) << c.name;
         EXPECT_EQ(lvEditPreview.Count(), 1) << c.name;
+        ASSERT_EQ(messages.shown().size(), size_t(n)) << c.name;
+        const QString text = messages.shown().back().text;
+        EXPECT_TRUE(text.startsWith("Error opening task basket!\r\n")) << qPrintable(text);
+        EXPECT_TRUE(text.contains("'" + path + "'")) << qPrintable(text);
+        EXPECT_TRUE(text.endsWith("\r\nThe task basket was not changed.")) << qPrintable(text);
     }
-    EXPECT_EQ(errors.reports().size(), std::size(cases));
-    EXPECT_EQ(errors.reports()[0].source, "modSaveOpenImageList.fncOpenTaskBasket");
+    // A file the user can write by hand is input, not a fault of the program.
+    EXPECT_TRUE(errors.reports().empty());
 
     // Blank lines and a task number with blanks around it are fine.
     const QString fine = temp.file("fine.tbf");
@@ -355,11 +373,13 @@ TEST_F(TaskBasketFileTest, TasksNoDialogGivesAreRefusedByFileAndLine) {
         writeBytes(path, good + c.bytes);
         EXPECT_FALSE(open(path)) << c.why;
         EXPECT_TRUE(rows.isEmpty()) << c.why;
-        ASSERT_EQ(errors.reports().size(), size_t(n)) << c.why;
-        const QString words = errors.reports().back().description;
-        EXPECT_TRUE(words.startsWith("Line 2 of '" + path + "' holds a ")) << qPrintable(words);
-        EXPECT_TRUE(words.contains(c.why)) << qPrintable(words);
+        ASSERT_EQ(messages.shown().size(), size_t(n)) << c.why;
+        const QStringList lines = messages.shown().back().text.split("\r\n");
+        ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join("\n"));
+        EXPECT_TRUE(lines[1].startsWith("Line 2 of '" + path + "' holds a ")) << qPrintable(lines[1]);
+        EXPECT_TRUE(lines[1].contains(c.why)) << qPrintable(lines[1]);
     }
+    EXPECT_TRUE(errors.reports().empty());
     // What the dialogs give at their edges is read.
     const QString edges = temp.file("edges.tbf");
     writeBytes(edges, record("3", "resize", {"False", "32767"}) +

@@ -286,24 +286,50 @@ TEST_F(TaskBasketTest, FailedOpenOrSaveTellsAndKeepsTheBasket) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write("\"2\",\"rotate\"\r\n");
     out.close();
+    const QStringList before = rows(*w->editView().editTaskList());
     dialogs.chooseFile(bad);
     w->editView().cmdEditBar_Click(1);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text,
-              "Error opening task basket!\r\nPlease select a valid task basket file.");
+              joinLines({"Error opening task basket!",
+                         "Line 1 of '" + bad + "' holds 2 fields where 19 are expected.",
+                         "The task basket was not changed."}));
     EXPECT_EQ(w->editView().taskRows().rowCount(), 3);
+
+    // A hand-written file whose first task no dialog gives, and a sound Crop on
+    // line 4: one message names the file, the first line, its task and why.
+    const QString resize = folder.file("resize.tbf");
+    const QByteArray empties = QByteArray(",\"\"").repeated(14);
+    QFile hand(resize);
+    ASSERT_TRUE(hand.open(QIODevice::WriteOnly));
+    hand.write("\"3\",\"resize\",\"True\",\"0\",\"0\"" + empties + "\r\n" +
+               "\"11\",\"invert\",\"\",\"\",\"\"" + empties + "\r\n" +
+               "\"1\",\"flip\",\"1\",\"\",\"\"" + empties + "\r\n" +
+               "\"8\",\"crop\",\"False\",\"1\",\"1\"" + QByteArray(",\"4\"").repeated(2) +
+               QByteArray(",\"\"").repeated(12) + "\r\n");
+    hand.close();
+    dialogs.chooseFile(resize);
+    w->editView().cmdEditBar_Click(1);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text,
+              joinLines({"Error opening task basket!",
+                         "Line 1 of '" + resize +
+                             "' holds a Resize task that cannot be applied: 0 x 0 is not a size.",
+                         "The task basket was not changed."}));
+    EXPECT_EQ(rows(*w->editView().editTaskList()), before);
+    EXPECT_TRUE(errors.reports().empty()) << "a file the user can write is input, not a fault";
 
     dialogs.chooseFile(folder.file("no folder/x.tbf"));
     w->editView().cmdEditBar_Click(2);
-    ASSERT_EQ(messages.shown().size(), 2u);
-    EXPECT_EQ(messages.shown()[1].text, "Error saving task basket!\r\nPlease try again!");
+    ASSERT_EQ(messages.shown().size(), 3u);
+    EXPECT_EQ(messages.shown()[2].text, "Error saving task basket!\r\nPlease try again!");
 
     // Cancelled dialogs and other indexes do nothing.
     dialogs.cancelFile();
     w->editView().cmdEditBar_Click(1);
     w->editView().cmdEditBar_Click(4);
     w->editView().cmdEditBar_Click(-1);
-    EXPECT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown().size(), 3u);
     EXPECT_EQ(w->editView().taskRows().rowCount(), 3);
 }
 
