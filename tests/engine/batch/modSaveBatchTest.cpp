@@ -1434,6 +1434,12 @@ TEST_F(BatchConversion, OnlyPartFilesOfAKilledRunAreRemovedByTheNextRun) {
     expected.sort();
     EXPECT_EQ(written(), expected);
     EXPECT_EQ(decodeOutside(out(".row2-0badf00d.part.jp2")), gradient(6, 4));
+
+    // A file saved outside the batch (the preview saved as JPEG 2000) is unmarked too.
+    AxImage control;
+    subSaveJPEG2000(control, gradient(4, 4), out("saved.jp2"), 25);
+    EXPECT_TRUE(partMark(out("saved.jp2")).isEmpty());
+    EXPECT_EQ(decodeOutside(out("saved.jp2")), gradient(4, 4));
     EXPECT_TRUE(errors_.reports().empty());
 }
 

@@ -125,12 +125,17 @@ TEST_F(BasketFilesWindowTest, SavedBasketReopensAndSkipsADeletedSource) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_TRUE(messages.shown()[0].text.contains(path("b.png") + ": The file no longer exists."));
 
-    // A damaged list is refused and the basket stays.
+    // A damaged list is refused in one message, with no error report, and the
+    // basket stays.
     QFile damaged(folder.file("damaged.ibf"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("\"" + path("a.jpg").toUtf8() + "\r\n");
     damaged.close();
     EXPECT_FALSE(open(folder.file("damaged.ibf")));
     EXPECT_EQ(basket(), withoutB);
-    EXPECT_EQ(errors.reports().size(), 1u);
+    EXPECT_TRUE(errors.reports().empty());
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_TRUE(messages.shown()[1].text.startsWith(
+        "Error opening image basket!\r\nLine 1 of '" + folder.file("damaged.ibf") + "': "))
+        << qPrintable(messages.shown()[1].text);
 }
