@@ -198,7 +198,12 @@ public:
         if (fileName_.isEmpty() || QFileInfo(target).isDir())
             cannotWrite(target, "the name is no file name");
         sweepLeftovers(folder_);
-        fd_ = ::open(QFile::encodeName(folder_).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        // A file without a name gets one through /proc (linkat with
+        // AT_EMPTY_PATH needs a privilege users lack).
+        static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+        if (canName)
+            fd_ = ::open(QFile::encodeName(folder_).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                         0600);
         if (fd_ < 0) {
             for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
                 path_ = temporaryName(folder_, fileName_);

@@ -288,7 +288,10 @@ TEST(MetadataFileReplace, EditOfALargeTiffNeverHoldsItsImageData) {
     }
     const qint64 peak = statusKb("VmHWM:");
     ASSERT_GT(baseline, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's allocator touches what it hands out.
     EXPECT_LT(peak - baseline, 48 * 1024) << "peak grew by " << (peak - baseline) / 1024 << " MB";
+#endif
 
     ImageMetadata reread;
     ASSERT_TRUE(reread.readFrom(path));
