@@ -1,7 +1,6 @@
 #include "engine/batch/BatchMemoryBudget.h"
 #include "core/RegularFile.h"
 #include "platform/decoders/FreeImageDecode.h"
-#include "platform/decoders/HeaderSize.h"
 #include "platform/decoders/PictureDecoder.h"
 #include "platform/jp2/Jp2StreamCheck.h"
 

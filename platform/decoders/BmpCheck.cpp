@@ -1,3 +1,4 @@
+#include "platform/decoders/BmpHeader.h"
 #include "platform/decoders/FormatChecks.h"
 
 namespace picbasket::imagebox {
@@ -44,15 +45,14 @@ void checkBmpRle(const Bytes& b, qint64 at, bool fourBit, qint64 w, qint64 h) {
 
 void checkBmp(const Bytes& b) {
     b.require(b.startsWith("BM"), "it does not start as a BMP");
-    const qint64 offBits = b.le32(10), header = b.le32(14);
+    const std::optional<decoders::BmpHeader> read = decoders::readBmpHeader(b.data());
+    b.require(read.has_value(), "it ends too early");
+    const qint64 offBits = read->pixelOffset, header = read->infoLength;
     b.require(header == 12 || (header >= 40 && header <= 124), "its header size is unknown");
-    b.need(14, header, "its header ends too early");
-    const bool os2 = header == 12;
-    const qint64 w = os2 ? b.le16(18) : qint32(b.le32(18));
-    const qint64 rawHeight = os2 ? b.le16(20) : qint32(b.le32(22));
-    const int bpp = os2 ? b.le16(24) : b.le16(28);
-    const qint64 compression = os2 ? 0 : b.le32(30);
-    const qint64 h = rawHeight < 0 ? -rawHeight : rawHeight;
+    b.require(read->infoComplete, "its header ends too early");
+    const qint64 w = read->width, h = read->height();
+    const int bpp = read->bitCount;
+    const qint64 compression = read->compression;
     b.checkSize(w, h);
     b.require(bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32,
               "its bit depth is unknown");

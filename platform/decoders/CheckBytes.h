@@ -19,6 +19,7 @@ class Bytes {
 public:
     Bytes(const QByteArray& data, const char* format) : data_(data), format_(format) {}
 
+    const QByteArray& data() const { return data_; }
     qint64 size() const { return data_.size(); }
     void need(qint64 offset, qint64 count, const char* what) const {
         if (offset < 0 || count < 0 || offset > size() || count > size() - offset)
