@@ -3,6 +3,7 @@
 #include "core/Convert.h"
 #include "core/RegularFile.h"
 #include "platform/decoders/BmpHeader.h"
+#include "platform/decoders/PngHeader.h"
 
 #include <QFile>
 #include <algorithm>
@@ -303,16 +304,18 @@ bool clsImageHeaderInfo::readPng(QFile& file) {
     }
 }
 
+// The chunk's fields through the decoders' one PNG header reader.
 bool clsImageHeaderInfo::readPngHeader(const QByteArray& data) {
-    if (data.size() != 13 || !fitsInt32(be32(data, 0)) || !fitsInt32(be32(data, 4)) ||
-        be32(data, 0) == 0 || be32(data, 4) == 0 || !isPngLayout(u8At(data, 8), u8At(data, 9)) ||
-        u8At(data, 10) != 0 || u8At(data, 11) != 0 || u8At(data, 12) > 1)
+    const std::optional<decoders::PngHeader> h = decoders::pngHeaderOfChunk(data);
+    if (!h || !fitsInt32(h->width) || !fitsInt32(h->height) || h->width == 0 || h->height == 0 ||
+        !isPngLayout(uint32_t(h->depth), uint32_t(h->colourType)) || h->compression != 0 ||
+        h->filter != 0 || h->interlace > 1)
         return false;
-    width_ = int32_t(be32(data, 0));
-    height_ = int32_t(be32(data, 4));
-    bitsPerPixel_ = uint8_t(u8At(data, 8));
+    width_ = int32_t(h->width);
+    height_ = int32_t(h->height);
+    bitsPerPixel_ = uint8_t(h->depth);
     if (bitsPerPixel_ == 8) {
-        const uint32_t colourType = u8At(data, 9);
+        const int colourType = h->colourType;
         if (colourType == 0 || colourType == 4)
             gray_ = true;
         else if (colourType == 2 || colourType == 6)

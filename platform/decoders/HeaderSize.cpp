@@ -2,6 +2,7 @@
 #include "core/AppError.h"
 #include "platform/decoders/BmpHeader.h"
 #include "platform/decoders/CheckBytes.h"
+#include "platform/decoders/PngHeader.h"
 
 namespace picbasket::decoders {
 
@@ -9,11 +10,6 @@ namespace {
 
 using imagebox::Bytes;
 using Header = StatedHeader;
-
-Header pngHeader(const Bytes& b) {
-    b.require(b.startsWith("\x89PNG\r\n\x1a\n") && b.matches(12, "IHDR"), "it has no IHDR");
-    return {b.be32(16), b.be32(20), b.u8(24)};
-}
 
 Header gifHeader(const Bytes& b) {
     b.require(b.startsWith("GIF87a") || b.startsWith("GIF89a"), "it does not start as a GIF");
@@ -91,7 +87,10 @@ template <typename Read> std::optional<Header> stated(const QByteArray& bytes, c
 } // namespace
 
 std::optional<StatedHeader> pngStatedHeader(const QByteArray& bytes) {
-    return stated(bytes, "PNG", pngHeader);
+    const std::optional<PngHeader> h = readPngHeader(bytes);
+    if (!h)
+        return std::nullopt;
+    return Header{h->width, h->height, h->depth};
 }
 
 std::optional<StatedHeader> bmpStatedHeader(const QByteArray& bytes) {
