@@ -33,7 +33,6 @@ void check(const FormatDecoder& row, const QByteArray& bytes) {
 // The row's check and proof of data, before anything is decoded.
 const FormatDecoder& checkedRow(const QByteArray& bytes, int format, int page) {
     const FormatDecoder& row = rowOf(format);
-    imagebox::startFreeImage();
     check(row, bytes);
     if (row.proveData)
         row.proveData(bytes, page);
@@ -45,6 +44,7 @@ const FormatDecoder& checkedRow(const QByteArray& bytes, int format, int page) {
 // data and go on with filler, which is refused.
 FreeImageDib bitmapOf(const FormatDecoder& row, const QByteArray& bytes, int page,
                       int reducedSide) {
+    imagebox::startFreeImage();
     const QByteArray pixels = imagebox::withoutMetadataBlocks(bytes, row.format);
     FreeImageDib dib;
     QString damage;
