@@ -16,6 +16,7 @@
 #include "engine/loading/clsImageHeaderInfo.h"
 #include "engine/loading/modBitmapPro.h"
 #include "platform/decoders/FreeImageDecode.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "platform/imagebox/ImageBox.h"
 #include "platform/imagebox/TiffCodec.h"
 #include "platform/imagebox/TiffPageCopy.h"
@@ -72,11 +73,11 @@ bool splitPage(const QByteArray& tiff) {
     imagebox::TiffPageWalk walk(tiff);
     QByteArray page = walk.copy(0);
     if (page.isEmpty())
-        page = imagebox::encodeTiff(imagebox::decodeWithFreeImage(tiff, FIF_TIFF, 0),
+        page = imagebox::encodeTiff(decoders::decodePicture(tiff, {FIF_TIFF, 0}).image,
                                     imagebox::TiffNone, true);
     QImage picture = imagebox::reducedTiffPage(page, 0, 384, 384);
     if (picture.isNull())
-        picture = imagebox::decodeWithFreeImage(page, FIF_TIFF, 0);
+        picture = decoders::decodePicture(page, {FIF_TIFF, 0}).image;
     return !picture.isNull();
 }
 

@@ -8,9 +8,8 @@
 #include "engine/batch/ProgressIndicator.h"
 #include "engine/loading/LoadFailure.h"
 #include "engine/loading/modBitmapPro.h"
-#include "platform/decoders/ImageFileCheck.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "platform/gdiplus/modGDIPlus.h"
-#include "platform/decoders/FreeImageDecode.h"
 #include "platform/imagebox/ImageBox.h"
 #include "platform/imagebox/TiffCodec.h"
 #include "platform/imagebox/TiffPageCopy.h"
@@ -88,7 +87,7 @@ MadePage makePage(const QByteArray& copied, const QByteArray& tiff, int page, in
     QImage whole;
     made.file = copied;
     if (made.file.isEmpty()) {
-        whole = imagebox::decodeWithFreeImage(tiff, FIF_TIFF, page - 1);
+        whole = decoders::decodePicture(tiff, {FIF_TIFF, page - 1}).image;
         made.file = imagebox::encodeTiff(whole, imagebox::TiffNone, true);
     }
     made.size = whole.isNull() ? imagebox::tiffPageSize(made.file, 0) : whole.size();
@@ -96,7 +95,7 @@ MadePage makePage(const QByteArray& copied, const QByteArray& tiff, int page, in
                                                4 * std::max(1, boxHeight));
     if (picture.isNull()) {
         if (whole.isNull())
-            whole = imagebox::decodeWithFreeImage(made.file, FIF_TIFF, 0);
+            whole = decoders::decodePicture(made.file, {FIF_TIFF, 0}).image;
         picture = reducedForThumbnail(whole, boxWidth, boxHeight);
     }
     made.thumbnail =
@@ -347,8 +346,8 @@ void BasketAdder::split(const BasketSource& source, int pages, Mode mode) {
     const QByteArray bytes = imagebox::readWholeFile(source.row.tag, MaxSplitBytes);
     if (imagebox::freeImageFormatOf(bytes) == FIF_TIFF) {
         // The same structure check a TIFF load makes, once for every page.
-        imagebox::checkImageBytes(bytes, FIF_TIFF);
-        return splitTiff(source, bytes, std::min(pages, imagebox::tiffPageCount(bytes)), mode);
+        return splitTiff(source, bytes, std::min(pages, decoders::pageCountOf(bytes, FIF_TIFF)),
+                         mode);
     }
     const bool shown = mode != Mode::BasketFile;
     if (shown)

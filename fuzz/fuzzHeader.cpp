@@ -3,7 +3,7 @@
 #include "engine/loading/clsImageHeaderInfo.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
-#include "platform/decoders/HeaderSize.h"
+#include "platform/decoders/PictureDecoder.h"
 
 #include <FreeImage.h>
 
@@ -12,7 +12,7 @@
 // 0 GIF/BMP reader as ".gif", 1 the same as ".bmp", 2 JPEG/TIFF/PNG reader as
 // ".jpg", 3 as ".tif", 4 as ".png" (the byte modulo 5). The rest is the file.
 // The decoders' header readers (the batch's estimate, the reduced decodes) read
-// the same bytes as PNG, BMP, GIF and TIFF.
+// the same bytes as PNG, BMP, GIF, TIFF and JPEG.
 // Properties: no size read is ever negative; a size the decoders' readers give
 // lies within the image limits.
 namespace picbasket::fuzz {
@@ -36,8 +36,8 @@ int fuzzHeader(const uint8_t* data, size_t size) {
     }
     fuzzCheck(info.Width() >= 0 && info.Height() >= 0, "the header reader gave a negative size");
     const QByteArray bytes = fuzzBytes(data + 1, size - 1);
-    for (const int format : {FIF_PNG, FIF_BMP, FIF_GIF, FIF_TIFF}) {
-        const QSize stated = decoders::headerSizeOf(bytes, format);
+    for (const int format : {FIF_PNG, FIF_BMP, FIF_GIF, FIF_TIFF, FIF_JPEG}) {
+        const QSize stated = decoders::storedSizeBeforeDecode(bytes, format);
         fuzzCheck(!stated.isValid() ||
                       (!stated.isEmpty() && stated.width() <= MaxImageSide &&
                        stated.height() <= MaxImageSide &&

@@ -2,7 +2,6 @@
 #include "core/RegularFile.h"
 #include "core/UsableMemory.h"
 #include "platform/decoders/FreeImageDecode.h"
-#include "platform/decoders/HeaderSize.h"
 #include "platform/decoders/PictureDecoder.h"
 #include "platform/jp2/Jp2StreamCheck.h"
 

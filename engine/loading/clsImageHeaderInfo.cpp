@@ -3,6 +3,8 @@
 #include "core/Convert.h"
 #include "core/ImageLimits.h"
 #include "core/RegularFile.h"
+#include "platform/decoders/BmpHeader.h"
+#include "platform/decoders/PngHeader.h"
 
 #include <QFile>
 #include <algorithm>
@@ -76,30 +78,21 @@ void clsImageHeaderInfo::ReadGIF_BMP_Header(const QString& fileName) {
     }
 }
 
-// The size sits in the info header, whose own length names its layout: the old
-// 12-byte core header holds 16-bit fields, every later one 32-bit fields.
-//
-//   offset 14: header length   18: width   then height, planes, bits per pixel
-//   core (12):                 16 bits    16 bits at 20, planes at 22, 16 bits at 24
-//   info (16, 40, ... 124):    32 bits    32 bits at 22, planes at 26, 16 bits at 28
-//
-// A header of another length, other than one plane, a depth no bitmap has or a
-// size of nothing gives no size at all.
+// The header is read by the decoders' one BMP header reader (the old 12-byte core
+// header with its 16-bit fields too; a negative height marks a top-down bitmap,
+// whose size is the magnitude). A header of a length not listed here, other than
+// one plane, a depth no bitmap has or a size of nothing gives no size at all.
 void clsImageHeaderInfo::readBmp(const QByteArray& head) {
-    static const uint32_t infoLengths[] = {16, 40, 52, 56, 64, 108, 124};
-    static const uint32_t depths[] = {1, 2, 4, 8, 16, 24, 32, 64};
-    const uint32_t headerLength = le32(head, 14);
-    const bool core = headerLength == 12;
-    if (!core && std::find(std::begin(infoLengths), std::end(infoLengths), headerLength) ==
-                     std::end(infoLengths))
+    static const uint32_t infoLengths[] = {12, 16, 40, 52, 56, 64, 108, 124};
+    static const int depths[] = {1, 2, 4, 8, 16, 24, 32, 64};
+    const std::optional<decoders::BmpHeader> header = decoders::readBmpHeader(head);
+    if (!header || std::find(std::begin(infoLengths), std::end(infoLengths),
+                             header->infoLength) == std::end(infoLengths))
         return;
-    // A negative height marks a top-down bitmap; its size is the magnitude.
-    const qint64 width = core ? qint64(le16(head, 18)) : qint64(int32_t(le32(head, 18)));
-    const qint64 height =
-        core ? qint64(le16(head, 20)) : std::llabs(qint64(int32_t(le32(head, 22))));
-    const uint32_t planes = le16(head, core ? 22 : 26);
-    const uint32_t bitsPerPixel = le16(head, core ? 24 : 28);
-    if (width <= 0 || height <= 0 || height > std::numeric_limits<int32_t>::max() || planes != 1 ||
+    const qint64 width = header->width, height = header->height();
+    const int bitsPerPixel = header->bitCount;
+    if (width <= 0 || height <= 0 || height > std::numeric_limits<int32_t>::max() ||
+        header->planes != 1 ||
         std::find(std::begin(depths), std::end(depths), bitsPerPixel) == std::end(depths))
         return;
     width_ = int32_t(width);
@@ -324,16 +317,18 @@ bool clsImageHeaderInfo::readPng(QFile& file) {
     }
 }
 
+// The chunk's fields through the decoders' one PNG header reader.
 bool clsImageHeaderInfo::readPngHeader(const QByteArray& data) {
-    if (data.size() != 13 || !fitsInt32(be32(data, 0)) || !fitsInt32(be32(data, 4)) ||
-        be32(data, 0) == 0 || be32(data, 4) == 0 || !isPngLayout(u8At(data, 8), u8At(data, 9)) ||
-        u8At(data, 10) != 0 || u8At(data, 11) != 0 || u8At(data, 12) > 1)
+    const std::optional<decoders::PngHeader> h = decoders::pngHeaderOfChunk(data);
+    if (!h || !fitsInt32(h->width) || !fitsInt32(h->height) || h->width == 0 || h->height == 0 ||
+        !isPngLayout(uint32_t(h->depth), uint32_t(h->colourType)) || h->compression != 0 ||
+        h->filter != 0 || h->interlace > 1)
         return false;
-    width_ = int32_t(be32(data, 0));
-    height_ = int32_t(be32(data, 4));
-    bitsPerPixel_ = uint8_t(u8At(data, 8));
+    width_ = int32_t(h->width);
+    height_ = int32_t(h->height);
+    bitsPerPixel_ = uint8_t(h->depth);
     if (bitsPerPixel_ == 8) {
-        const uint32_t colourType = u8At(data, 9);
+        const int colourType = h->colourType;
         if (colourType == 0 || colourType == 4)
             gray_ = true;
         else if (colourType == 2 || colourType == 6)

@@ -1,7 +1,6 @@
 #include "engine/loading/modFreeImage.h"
 #include "core/AppError.h"
 #include "core/RegularFile.h"
-#include "platform/decoders/ImageFileCheck.h"
 #include "platform/decoders/PictureDecoder.h"
 #include "platform/decoders/FreeImageDecode.h"
 #include "platform/imagebox/WholeFileWriter.h"
@@ -188,7 +187,7 @@ QImage decodeChecked(int format, const QString& fileName) {
 // that follow it.
 FIBITMAP* loadChecked(FREE_IMAGE_FORMAT format, const QString& fileName) {
     try {
-        return imagebox::loadDibWithFreeImage(bytesOfFile(fileName), format, 0).release();
+        return decoders::decodeBitmap(bytesOfFile(fileName), format).release();
     } catch (const AppError&) {
         return nullptr;
     } catch (const std::bad_alloc&) {

@@ -1,3 +1,4 @@
+#include "platform/decoders/BmpHeader.h"
 #include "platform/decoders/DataProof.h"
 #include "platform/decoders/FormatChecks.h"
 
@@ -5,7 +6,9 @@ namespace picbasket::imagebox {
 
 void checkBmp(const Bytes& b) {
     b.require(b.startsWith("BM"), "it does not start as a BMP");
-    const qint64 offBits = b.le32(10), header = b.le32(14);
+    const std::optional<decoders::BmpHeader> read = decoders::readBmpHeader(b.data());
+    b.require(read.has_value(), "it ends too early");
+    const qint64 offBits = read->pixelOffset, header = read->infoLength;
     // The Windows headers and the two the program reads of the older layout (12
     // and 64 bytes); that layout's shortened headers (16 to 64 bytes) are sound
     // files it does not read, any other length is damage.
@@ -14,14 +17,12 @@ void checkBmp(const Bytes& b) {
     if (!known && header >= 16 && header < 64)
         b.unread("a shortened header of the older layout");
     b.require(known, "its header size is unknown");
-    b.need(14, header, "its header ends too early");
-    const bool os2 = header == 12;
-    const qint64 w = os2 ? b.le16(18) : qint32(b.le32(18));
-    const qint64 rawHeight = os2 ? b.le16(20) : qint32(b.le32(22));
-    const int bpp = os2 ? b.le16(24) : b.le16(28);
-    const qint64 compression = os2 ? 0 : b.le32(30);
-    const qint64 h = rawHeight < 0 ? -rawHeight : rawHeight;
-    b.require(b.le16(os2 ? 22 : 26) == 1, "its header states other than one colour plane");
+    b.require(read->infoComplete, "its header ends too early");
+    const bool os2 = read->isCore();
+    const qint64 w = read->width, h = read->height();
+    const int bpp = read->bitCount;
+    const qint64 compression = read->compression;
+    b.require(read->planes == 1, "its header states other than one colour plane");
     b.checkSize(w, h);
     if (bpp == 2)
         b.unread("2 bits a pixel");

@@ -1,5 +1,6 @@
 #include "platform/decoders/BmpDecode.h"
 #include "core/AppError.h"
+#include "platform/decoders/BmpHeader.h"
 #include "platform/decoders/CheckBytes.h"
 #include "platform/decoders/DataProof.h"
 
@@ -14,21 +15,11 @@ namespace picbasket::decoders {
 
 namespace {
 
-constexpr qint64 InfoHeader = 14; // the info header follows the 14-byte file header
-constexpr uint32_t BiRgb = 0, BiBitfields = 3, BiAlphaBitfields = 6;
+constexpr qint64 InfoHeader = BmpFileHeaderLength;
+constexpr uint32_t BiRgb = BmpRgb, BiBitfields = BmpBitfields, BiAlphaBitfields = BmpAlphaBitfields;
 
 [[noreturn]] void damaged(const char* why) {
     raiseError(err::Unexpected, QString("The BMP file is damaged: %1").arg(why));
-}
-
-uint32_t u8At(const QByteArray& b, qint64 at) {
-    return uint8_t(b[at]);
-}
-uint32_t le16(const QByteArray& b, qint64 at) {
-    return u8At(b, at) | u8At(b, at + 1) << 8;
-}
-uint32_t le32(const QByteArray& b, qint64 at) {
-    return le16(b, at) | le16(b, at + 2) << 16;
 }
 
 // One channel of a pixel: where its mask lies and how many bits it has.
@@ -76,10 +67,6 @@ struct Layout {
     uint32_t xDensity = 0, yDensity = 0;
 };
 
-uint32_t headerSize(const QByteArray& b) {
-    return b.size() >= InfoHeader + 4 ? le32(b, InfoHeader) : 0;
-}
-
 // The OS/2 headers of 12 and 64 bytes and the Windows headers.
 bool isKnownHeader(uint32_t header) {
     return header == 12 || header == 40 || header == 52 || header == 56 || header == 64 ||
@@ -95,7 +82,8 @@ bool takesHeader(uint32_t header, uint32_t compression) {
     return windows && (compression == BiBitfields || compression == BiAlphaBitfields);
 }
 
-void readMasks(const QByteArray& b, uint32_t header, uint32_t compression, Layout& l) {
+void readMasks(qint64 fileSize, const BmpHeader& h, Layout& l) {
+    const uint32_t header = h.infoLength, compression = h.compression;
     if (compression == BiRgb) {
         const bool five = l.bpp == 16;
         l.red = channelOf(five ? 0x7C00 : 0xFF0000);
@@ -106,11 +94,10 @@ void readMasks(const QByteArray& b, uint32_t header, uint32_t compression, Layou
     // The masks follow a 40-byte header, or are its fields in a longer one.
     const bool hasAlphaMask = header >= 56 || compression == BiAlphaBitfields;
     const qint64 end = InfoHeader + 40 + (hasAlphaMask ? 16 : 12);
-    if (end > b.size() || end > l.pixelOffset)
+    if (end > fileSize || end > l.pixelOffset)
         damaged("its colour masks are missing");
     const uint32_t limit = l.bpp == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-    const uint32_t masks[4] = {le32(b, 54), le32(b, 58), le32(b, 62),
-                               hasAlphaMask ? le32(b, 66) : 0u};
+    const uint32_t masks[4] = {h.masks[0], h.masks[1], h.masks[2], hasAlphaMask ? h.masks[3] : 0u};
     for (uint32_t mask : masks)
         if (mask > limit)
             damaged("a colour mask lies outside the pixel");
@@ -120,18 +107,17 @@ void readMasks(const QByteArray& b, uint32_t header, uint32_t compression, Layou
     l.alpha = channelOf(masks[3]);
 }
 
-Layout layoutOf(const QByteArray& b) {
-    if (b.size() < InfoHeader + 40 || !b.startsWith("BM"))
+Layout layoutOf(const QByteArray& b, const BmpHeader& h) {
+    if (b.size() < InfoHeader + 40)
         damaged("it ends too early");
-    const uint32_t header = le32(b, InfoHeader);
-    const uint32_t compression = le32(b, 30);
+    const uint32_t header = h.infoLength;
+    const uint32_t compression = h.compression;
     Layout l;
-    l.bpp = int(le16(b, 28));
-    l.width = qint32(le32(b, 18));
-    const qint64 rawHeight = qint32(le32(b, 22));
-    l.topDown = rawHeight < 0;
-    l.height = l.topDown ? -rawHeight : rawHeight;
-    l.pixelOffset = le32(b, 10);
+    l.bpp = h.bitCount;
+    l.width = h.width;
+    l.topDown = h.topDown();
+    l.height = h.height();
+    l.pixelOffset = h.pixelOffset;
     if (!takesHeader(header, compression) || (l.bpp != 16 && l.bpp != 32))
         damaged("its layout is not direct colour");
     if (l.width <= 0 || l.height <= 0 || l.width > imagebox::MaxSide ||
@@ -141,9 +127,9 @@ Layout layoutOf(const QByteArray& b) {
     if (l.pixelOffset < InfoHeader + header || l.pixelOffset > b.size() ||
         l.stride * l.height > b.size() - l.pixelOffset)
         damaged("its pixel data ends too early");
-    readMasks(b, header, compression, l);
-    l.xDensity = le32(b, 38);
-    l.yDensity = le32(b, 42);
+    readMasks(b.size(), h, l);
+    l.xDensity = h.xDensity;
+    l.yDensity = h.yDensity;
     return l;
 }
 
@@ -204,26 +190,20 @@ void readPalette(const imagebox::Bytes& b, uint32_t header, uint32_t coloursUsed
     }
 }
 
-IndexedLayout indexedLayoutOf(const imagebox::Bytes& b) {
-    const uint32_t header = uint32_t(b.le32(InfoHeader));
+IndexedLayout indexedLayoutOf(const imagebox::Bytes& b, const BmpHeader& h) {
+    const uint32_t header = h.infoLength;
+    b.require(h.isCore() || header >= 40, "its header size is unknown");
+    // The fields read here, up to the colours used of a longer header.
+    b.need(0, h.at(h.isCore() ? 12 : 36), "it ends too early");
     IndexedLayout l;
-    uint32_t coloursUsed = 0;
-    if (header == 12) {
-        l.width = b.le16(18);
-        l.height = b.le16(20);
-        l.bpp = b.le16(24);
-    } else {
-        b.require(header >= 40, "its header size is unknown");
-        l.width = qint32(b.le32(18));
-        const qint64 rawHeight = qint32(b.le32(22));
-        l.topDown = rawHeight < 0;
-        l.height = l.topDown ? -rawHeight : rawHeight;
-        l.bpp = b.le16(28);
-        l.compression = uint32_t(b.le32(30));
-        coloursUsed = uint32_t(b.le32(46));
-    }
+    l.width = h.width;
+    l.topDown = h.topDown();
+    l.height = h.height();
+    l.bpp = h.bitCount;
+    l.compression = h.compression;
+    const uint32_t coloursUsed = h.coloursUsed;
     b.checkSize(l.width, l.height);
-    l.pixelOffset = b.le32(10);
+    l.pixelOffset = h.pixelOffset;
     b.require(l.pixelOffset >= InfoHeader + header && l.pixelOffset < b.size(),
               "its pixel offset is impossible");
     const bool whole = l.compression == BiRgb &&
@@ -307,9 +287,9 @@ void decodeRuns(const imagebox::Bytes& b, const IndexedLayout& l, FIBITMAP* dib)
     }
 }
 
-imagebox::FreeImageDib decodeIndexedOrTrueColour(const QByteArray& bytes) {
+imagebox::FreeImageDib decodeIndexedOrTrueColour(const QByteArray& bytes, const BmpHeader& h) {
     const imagebox::Bytes b(bytes, "BMP");
-    const IndexedLayout l = indexedLayoutOf(b);
+    const IndexedLayout l = indexedLayoutOf(b, h);
     // Runs that cannot fill a large picture are refused before it is allocated.
     if (l.compression != BiRgb)
         requireProven(proveBmpData(bytes, {l.pixelOffset, l.width, l.height, l.bpp == 4}));
@@ -337,8 +317,8 @@ void setDensity(FIBITMAP* dib, uint32_t x, uint32_t y) {
     }
 }
 
-imagebox::FreeImageDib decodeDirectColour(const QByteArray& bytes) {
-    const Layout l = layoutOf(bytes);
+imagebox::FreeImageDib decodeDirectColour(const QByteArray& bytes, const BmpHeader& h) {
+    const Layout l = layoutOf(bytes, h);
     const bool alpha = l.alpha.bits > 0;
     imagebox::FreeImageDib dib(FreeImage_Allocate(int(l.width), int(l.height), alpha ? 32 : 24,
                                                   FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
@@ -348,31 +328,30 @@ imagebox::FreeImageDib decodeDirectColour(const QByteArray& bytes) {
     return dib;
 }
 
-bool isDirectColour(const QByteArray& bytes) {
-    if (bytes.size() < InfoHeader + 40 || !bytes.startsWith("BM"))
+bool isDirectColour(const QByteArray& bytes, const BmpHeader& h) {
+    if (bytes.size() < InfoHeader + 40 || h.isCore())
         return false;
-    const int bpp = int(le16(bytes, 28));
-    return (bpp == 16 || bpp == 32) && takesHeader(headerSize(bytes), le32(bytes, 30));
+    return (h.bitCount == 16 || h.bitCount == 32) && takesHeader(h.infoLength, h.compression);
 }
 
 } // namespace
 
 imagebox::FreeImageDib decodeBmp(const QByteArray& bytes) {
-    if (bytes.size() < InfoHeader + 16 || !bytes.startsWith("BM"))
+    const std::optional<BmpHeader> read = readBmpHeader(bytes);
+    if (bytes.size() < InfoHeader + 16 || !read)
         damaged("it does not start as a BMP");
-    const uint32_t header = headerSize(bytes);
-    if (!isKnownHeader(header))
+    const BmpHeader& h = *read;
+    if (!isKnownHeader(h.infoLength))
         damaged("its header size is unknown");
-    if (le16(bytes, header == 12 ? 22 : 26) != 1)
+    if (h.planes != 1)
         damaged("its plane count is not 1");
-    if (isDirectColour(bytes))
-        return decodeDirectColour(bytes);
-    const int bpp = headerSize(bytes) == 12 ? int(le16(bytes, 24)) : int(le16(bytes, 28));
-    if (bpp == 16 || bpp == 32)
+    if (isDirectColour(bytes, h))
+        return decodeDirectColour(bytes, h);
+    if (h.bitCount == 16 || h.bitCount == 32)
         damaged("its direct-colour layout is unknown");
-    imagebox::FreeImageDib dib = decodeIndexedOrTrueColour(bytes);
-    if (headerSize(bytes) >= 40)
-        setDensity(dib.get(), le32(bytes, 38), le32(bytes, 42));
+    imagebox::FreeImageDib dib = decodeIndexedOrTrueColour(bytes, h);
+    if (!h.isCore())
+        setDensity(dib.get(), h.xDensity, h.yDensity);
     return dib;
 }
 

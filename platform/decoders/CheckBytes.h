@@ -26,6 +26,7 @@ class Bytes {
 public:
     Bytes(const QByteArray& data, const char* format) : data_(data), format_(format) {}
 
+    const QByteArray& data() const { return data_; }
     qint64 size() const { return data_.size(); }
     const QByteArray& data() const { return data_; }
     void need(qint64 offset, qint64 count, const char* what) const {

@@ -4,10 +4,10 @@
 #include <QByteArray>
 
 // The structure check of each format, a file each (BmpCheck.cpp, GifCheck.cpp,
-// ...); checkImageBytes (ImageFileCheck.h) picks one by the file's format. Each
-// raises through Bytes where the file claims more than it holds; TIFF's, through
-// libtiff, where a page's header does not read or its strips or tiles lie past the
-// data. The portable maps' check is isCompletePnm (PnmCheck.h).
+// ...), each the check slot of its format's row in the table of decoders
+// (DecoderTable.h). Each raises through Bytes where the file claims more than it
+// holds; TIFF's, through libtiff, where a page's header does not read or its strips
+// or tiles lie past the data. The portable maps' check is isCompletePnm (PnmCheck.h).
 namespace picbasket::imagebox {
 
 void checkBmp(const Bytes& b);
@@ -29,5 +29,7 @@ void checkSgi(const Bytes& b);
 void checkMng(const Bytes& b, bool jng);
 void checkWebp(const Bytes& b);
 void checkTiff(const QByteArray& tiff);
+// The pages of a TIFF held in memory as libtiff counts them; damaged data raises.
+int tiffPageCount(const QByteArray& tiff);
 
 } // namespace picbasket::imagebox

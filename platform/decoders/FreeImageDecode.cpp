@@ -1,14 +1,7 @@
 #include "platform/decoders/FreeImageDecode.h"
 #include "core/AppError.h"
 #include "core/RowBands.h"
-#include "platform/decoders/BmpDecode.h"
 #include "platform/decoders/DecoderDamage.h"
-#include "platform/decoders/FormatChecks.h"
-#include "platform/decoders/RefusalWords.h"
-#include "platform/decoders/ImageFileCheck.h"
-#include "platform/decoders/MetadataBlocks.h"
-#include "platform/decoders/PngDecode.h"
-#include "platform/decoders/TiffDecode.h"
 
 #include <FreeImage.h>
 #include <algorithm>
@@ -206,14 +199,6 @@ QImage fromSamples(FIBITMAP* dib, int w, int h, DeepSamples deep) {
     return samplesReduced<uint16_t>(dib, w, h, channels);
 }
 
-int loadFlagsFor(int fif) {
-    if (fif == FIF_PNG)
-        return decoders::pngLoadFlags();
-    // The accurate integer DCT with smooth chroma upsampling, the decode that
-    // viewers show; FreeImage's default is the fast, rougher one.
-    return fif == FIF_JPEG ? JPEG_ACCURATE : 0;
-}
-
 // The TIFF signatures (classic and BigTIFF, either byte order), recognised here so
 // that FreeImage's TIFF plugin is never handed a TIFF, not even to probe it.
 bool isTiffSignature(const QByteArray& bytes) {
@@ -274,48 +259,10 @@ void FreeImageDibDeleter::operator()(FIBITMAP* dib) const {
     FreeImage_Unload(dib);
 }
 
-namespace {
-
-FreeImageDib loadDib(const QByteArray& bytes, int fif, int page, int reducedSide) {
+FreeImageDib loadWithFreeImage(const QByteArray& bytes, int fif, int flags) {
     startFreeImage();
-    // A reader we cannot check the file for first would trust whatever it claims.
-    if (!hasImageCheck(fif))
-        raiseError(err::Unexpected, "Its content is no image format this program reads.");
-    checkImageBytes(bytes, fif);
-    // A GIF shows its first frame; the decoder reads every frame's blocks first.
-    const QByteArray pixels =
-        fif == FIF_GIF ? gifFirstImage(bytes) : withoutMetadataBlocks(bytes, fif);
-    Dib dib;
-    QString damage;
-    {
-        // libtiff and libjpeg warn about damaged data and go on with filler.
-        DamageWatch watch;
-        if (fif == FIF_TIFF) {
-            // TIFF pixels are libtiff's to decode, BMP pixels ours, never FreeImage's.
-            dib = decodeTiffPage(pixels, page);
-        } else if (fif == FIF_BMP) {
-            dib = decoders::decodeBmp(pixels);
-        } else {
-            Memory memory = openMemory(pixels);
-            const int reduce = fif == FIF_JPEG ? std::clamp(reducedSide, 0, 0xFFFF) << 16 : 0;
-            dib.reset(FreeImage_LoadFromMemory(FREE_IMAGE_FORMAT(fif), memory.get(),
-                                               loadFlagsFor(fif) | reduce));
-            if (fif == FIF_PNG)
-                decoders::mendPngTransparency(dib.get(), pixels);
-        }
-        damage = watch.firstReport();
-    }
-    if (!damage.isEmpty())
-        raiseError(err::Unexpected, "The image data is damaged: " + damage);
-    if (!dib)
-        failWithFreeImageMessage("The image could not be read");
-    return dib;
-}
-
-} // namespace
-
-FreeImageDib loadDibWithFreeImage(const QByteArray& bytes, int fif, int page, int reducedSide) {
-    return decoders::refusingPlainly([&] { return loadDib(bytes, fif, page, reducedSide); });
+    Memory memory = openMemory(bytes);
+    return Dib(FreeImage_LoadFromMemory(FREE_IMAGE_FORMAT(fif), memory.get(), flags));
 }
 
 QImage pictureOfDib(FIBITMAP* dib, DeepSamples deep) {
@@ -377,13 +324,10 @@ QImage rgbOf24Bits(FIBITMAP* dib) {
 
 } // namespace
 
-QImage decodeWithFreeImage(const QByteArray& bytes, int fif, int page) {
-    if (!hasImageCheck(fif))
-        raiseError(err::Unexpected, "The file is in no format the box reads");
-    const Dib dib = loadDibWithFreeImage(bytes, fif, page);
-    if (FreeImage_GetImageType(dib.get()) == FIT_BITMAP && FreeImage_GetBPP(dib.get()) == 24)
-        return rgbOf24Bits(dib.get());
-    return toBoxFormat(pictureOfDib(dib.get(), DeepSamples::Keep));
+QImage boxPictureOfDib(FIBITMAP* dib) {
+    if (FreeImage_GetImageType(dib) == FIT_BITMAP && FreeImage_GetBPP(dib) == 24)
+        return rgbOf24Bits(dib);
+    return toBoxFormat(pictureOfDib(dib, DeepSamples::Keep));
 }
 
 } // namespace picbasket::imagebox

@@ -10,10 +10,10 @@ struct FIBITMAP;
 
 namespace picbasket::imagebox {
 
-// FreeImage's share of decoding: its one load of a file held in memory (with the
-// program's own decoders beneath it for TIFF and BMP) and the one conversion of
-// its bitmaps into the box's QImage formats. Every failure raises AppError
-// 0x8000FFFF with FreeImage's own message when it gave one.
+// FreeImage's share of decoding: the fallback decode of the formats that have no
+// decoder of their own in the table of decoders (DecoderTable.h), and the one
+// conversion of a decoded bitmap into the box's QImage formats. Every failure
+// raises AppError 0x8000FFFF with FreeImage's own message when it gave one.
 
 // Largest image the box accepts, in pixels and per side (core/ImageLimits.h).
 inline constexpr qint64 MaxPixels = MaxImagePixels;
@@ -38,26 +38,20 @@ void startFreeImage();
 // thread, when it gave one.
 [[noreturn]] void failWithFreeImageMessage(const QString& what);
 
-// The one FreeImage load of the program, for the box and the load entry alike.
-// Decodes page `page` (0-based; TIFF only) of the file bytes as `fif` (a
-// FREE_IMAGE_FORMAT): the bytes are checked against the format first where a
-// structure check exists (ImageFileCheck.h), the decoder gets them without their
-// metadata blocks (MetadataBlocks.h), and JPEG is decoded with the accurate DCT.
-// TIFF is decoded by libtiff (TiffDecode.h) and BMP by our own decoder
-// (BmpDecode.h); FreeImage's readers of those formats are never used. Damaged
-// data raises rather than give filler.
-// `reducedSide` above 0 asks the JPEG decoder for a picture reduced in its DCT
-// with the longer side at least that long.
-FreeImageDib loadDibWithFreeImage(const QByteArray& bytes, int fif, int page, int reducedSide = 0);
+// FreeImage's reader of `fif` (a FREE_IMAGE_FORMAT) on bytes held in memory, with
+// its load `flags`: the bitmap decode of a table row, handed a file its row has
+// checked. Null where FreeImage could not read it (its message kept for
+// failWithFreeImageMessage).
+FreeImageDib loadWithFreeImage(const QByteArray& bytes, int fif, int flags);
 // The one conversion of a FreeImage bitmap into a QImage: 1 and 8-bit palettes
 // (a linear grey one as Grayscale8), 4 bits as Indexed8, 24 bits as BGR888, 32
 // bits as ARGB32 (RGB32 without transparency), deep samples as `deep` says,
 // other depths through 24 bits; the resolution kept.
 QImage pictureOfDib(FIBITMAP* dib, DeepSamples deep);
 
-// Decodes page `page` of the file bytes in one of the box's formats into the
-// box's held formats, deep samples kept.
-QImage decodeWithFreeImage(const QByteArray& bytes, int fif, int page);
+// The bitmap in the box's held formats, deep samples kept (24-bit colour straight
+// into RGB888 in one copy).
+QImage boxPictureOfDib(FIBITMAP* dib);
 // The FREE_IMAGE_FORMAT the bytes hold, FIF_UNKNOWN (-1) when none. A TIFF is
 // known by its signature, without FreeImage.
 int freeImageFormatOf(const QByteArray& bytes);

@@ -1,34 +1,15 @@
 #include "platform/decoders/HeaderSize.h"
-#include "core/ImageLimits.h"
+#include "core/AppError.h"
+#include "platform/decoders/BmpHeader.h"
 #include "platform/decoders/CheckBytes.h"
-
-#include <FreeImage.h>
-#include <optional>
+#include "platform/decoders/PngHeader.h"
 
 namespace picbasket::decoders {
 
 namespace {
 
 using imagebox::Bytes;
-
-// What the header states; the image limits are checked by the caller.
-struct Header {
-    qint64 width = 0, height = 0;
-    int bitsPerSample = 8;
-};
-
-Header pngHeader(const Bytes& b) {
-    b.require(b.startsWith("\x89PNG\r\n\x1a\n") && b.matches(12, "IHDR"), "it has no IHDR");
-    return {b.be32(16), b.be32(20), b.u8(24)};
-}
-
-Header bmpHeader(const Bytes& b) {
-    b.require(b.startsWith("BM"), "it does not start as a BMP");
-    if (b.le32(14) == 12)
-        return {b.le16(18), b.le16(20), 8};
-    const qint64 height = qint32(b.le32(22));
-    return {qint32(b.le32(18)), height < 0 ? -height : height, 8};
-}
+using Header = StatedHeader;
 
 Header gifHeader(const Bytes& b) {
     b.require(b.startsWith("GIF87a") || b.startsWith("GIF89a"), "it does not start as a GIF");
@@ -92,22 +73,12 @@ private:
     bool big_ = false;
 };
 
-std::optional<Header> headerOf(const QByteArray& bytes, int format) {
+// A reader's refusal (a header cut short or garbled) states nothing.
+template <typename Read> std::optional<Header> stated(const QByteArray& bytes, const char* format,
+                                                     Read read) {
     try {
-        switch (format) {
-        case FIF_PNG:
-            return pngHeader(Bytes(bytes, "PNG"));
-        case FIF_BMP:
-            return bmpHeader(Bytes(bytes, "BMP"));
-        case FIF_GIF:
-            return gifHeader(Bytes(bytes, "GIF"));
-        case FIF_TIFF: {
-            const Bytes b(bytes, "TIFF");
-            return TiffReader(b).firstPage();
-        }
-        default:
-            return std::nullopt;
-        }
+        const Bytes b(bytes, format);
+        return read(b);
     } catch (const AppError&) {
         return std::nullopt;
     }
@@ -115,16 +86,26 @@ std::optional<Header> headerOf(const QByteArray& bytes, int format) {
 
 } // namespace
 
-QSize headerSizeOf(const QByteArray& bytes, int format) {
-    const std::optional<Header> h = headerOf(bytes, format);
-    if (!h || !isWithinImageLimits(h->width, h->height))
-        return {};
-    return QSize(int(h->width), int(h->height));
+std::optional<StatedHeader> pngStatedHeader(const QByteArray& bytes) {
+    const std::optional<PngHeader> h = readPngHeader(bytes);
+    if (!h)
+        return std::nullopt;
+    return Header{h->width, h->height, h->depth};
 }
 
-bool headerStatesDeepSamples(const QByteArray& bytes, int format) {
-    const std::optional<Header> h = headerOf(bytes, format);
-    return h && h->bitsPerSample > 8;
+std::optional<StatedHeader> bmpStatedHeader(const QByteArray& bytes) {
+    const std::optional<BmpHeader> h = readBmpHeader(bytes);
+    if (!h || !h->hasSize)
+        return std::nullopt;
+    return Header{h->width, h->height(), 8};
+}
+
+std::optional<StatedHeader> gifStatedHeader(const QByteArray& bytes) {
+    return stated(bytes, "GIF", gifHeader);
+}
+
+std::optional<StatedHeader> tiffStatedHeader(const QByteArray& bytes) {
+    return stated(bytes, "TIFF", [](const Bytes& b) { return TiffReader(b).firstPage(); });
 }
 
 } // namespace picbasket::decoders

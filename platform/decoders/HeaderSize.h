@@ -1,20 +1,28 @@
 #pragma once
 #include <QByteArray>
-#include <QSize>
+#include <optional>
 
 // What an image file's header states about its picture, read from the header's
 // bytes alone: no pixels are decoded and nothing is allocated by what the header
-// claims, so a hostile header costs nothing. PNG (its IHDR), BMP (both OS/2
-// headers and the Windows ones), GIF (the logical screen) and TIFF (the first
-// page, classic and BigTIFF, either byte order).
+// claims, so a hostile header costs nothing. Each is the header slot of its
+// format's row in the table of decoders (DecoderTable.h); callers ask the table's
+// entries (storedSizeBeforeDecode, headerStatesDeepSamples in PictureDecoder.h),
+// which hold the stated size to the image limits.
 namespace picbasket::decoders {
 
-// The size the header states; an invalid size for another format, a header cut
-// short or one that states a size past the image limits (core/ImageLimits.h).
-QSize headerSizeOf(const QByteArray& bytes, int format);
+struct StatedHeader {
+    qint64 width = 0, height = 0;
+    int bitsPerSample = 8;
+};
 
-// True when the header states samples deeper than 8 bits (a PNG or a TIFF page of
-// 16 bits a sample), which a picture that keeps its samples holds in 16-bit formats.
-bool headerStatesDeepSamples(const QByteArray& bytes, int format);
+// PNG: its IHDR.
+std::optional<StatedHeader> pngStatedHeader(const QByteArray& bytes);
+// BMP: both OS/2 headers and the Windows ones, through the one BMP header reader
+// (BmpHeader.h).
+std::optional<StatedHeader> bmpStatedHeader(const QByteArray& bytes);
+// GIF: the logical screen.
+std::optional<StatedHeader> gifStatedHeader(const QByteArray& bytes);
+// TIFF: the first page, classic and BigTIFF, either byte order.
+std::optional<StatedHeader> tiffStatedHeader(const QByteArray& bytes);
 
 } // namespace picbasket::decoders

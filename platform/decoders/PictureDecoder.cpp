@@ -1,10 +1,12 @@
 #include "platform/decoders/PictureDecoder.h"
 
 #include "core/AppError.h"
-#include "platform/decoders/HeaderSize.h"
+#include "core/ImageLimits.h"
+#include "platform/decoders/DecoderDamage.h"
+#include "platform/decoders/DecoderTable.h"
+#include "platform/decoders/FormatChecks.h"
 #include "platform/decoders/ImageFileCheck.h"
-#include "platform/decoders/FreeImageDecode.h"
-#include "platform/decoders/JpegDecode.h"
+#include "platform/decoders/MetadataBlocks.h"
 #include "platform/decoders/RefusalWords.h"
 
 #include <FreeImage.h>
@@ -15,35 +17,66 @@ namespace picbasket::decoders {
 
 namespace {
 
-using imagebox::DeepSamples;
+using imagebox::FreeImageDib;
 
-// Every format but JPEG: the shared FreeImage load (libtiff beneath it for TIFF)
-// and the one conversion into a picture.
-QImage sharedLoadPicture(const QByteArray& bytes, int format, int page, SampleDepth depth,
-                         int reducedSide = 0) {
-    if (depth == SampleDepth::Kept && reducedSide == 0)
-        return imagebox::decodeWithFreeImage(bytes, format, page);
-    const imagebox::FreeImageDib dib =
-        imagebox::loadDibWithFreeImage(bytes, format, page, reducedSide);
-    if (depth == SampleDepth::Kept)
-        return imagebox::toBoxFormat(imagebox::pictureOfDib(dib.get(), DeepSamples::Keep));
-    return imagebox::pictureOfDib(dib.get(), DeepSamples::Reduce);
+const FormatDecoder& rowOf(int format) {
+    const FormatDecoder* row = decoderFor(format);
+    // A reader we cannot check the file for first would trust whatever it claims.
+    if (!row)
+        raiseError(err::Unexpected, "Its content is no image format this program reads.");
+    return *row;
 }
 
-// A JPEG through libjpeg, reduced as far as the request allows; the CMYK and YCCK
-// photos libjpeg is not asked to convert go through the shared load, reduced by
-// the same factor.
-DecodedPicture jpegPicture(const QByteArray& bytes, const DecodeRequest& request) {
-    imagebox::checkImageBytes(bytes, FIF_JPEG);
-    const QSize stored = jpegStoredSize(bytes);
-    const int denominator = jpegReduction(stored, request.leastSide);
-    QImage image = decodeJpeg(bytes, denominator);
-    if (image.isNull()) {
-        const int longSide = std::max(stored.width(), stored.height());
-        image = sharedLoadPicture(bytes, FIF_JPEG, 0, request.depth,
-                                  denominator > 1 ? longSide / denominator : 0);
+void check(const FormatDecoder& row, const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        raiseError(err::Unexpected, "The file is empty");
+    row.check(bytes);
+}
+
+// The row's check and proof of data, before anything is decoded.
+const FormatDecoder& checkedRow(const QByteArray& bytes, int format, int page) {
+    const FormatDecoder& row = rowOf(format);
+    check(row, bytes);
+    if (row.proveData)
+        row.proveData(bytes, page);
+    return row;
+}
+
+// The row's bitmap decode of a checked file, handed the file without its metadata
+// blocks, under the damage rule: libtiff, libjpeg and libpng warn about damaged
+// data and go on with filler, which is refused.
+FreeImageDib bitmapOf(const FormatDecoder& row, const QByteArray& bytes, int page,
+                      int reducedSide) {
+    imagebox::startFreeImage();
+    // A GIF shows its first frame; the decoder would read every frame's blocks first.
+    const QByteArray pixels = row.format == FIF_GIF
+                                  ? imagebox::gifFirstImage(bytes)
+                                  : imagebox::withoutMetadataBlocks(bytes, row.format);
+    FreeImageDib dib;
+    QString damage;
+    {
+        imagebox::DamageWatch watch;
+        dib = row.decode(pixels, page, reducedSide);
+        damage = watch.firstReport();
     }
-    return {image, stored.isValid() ? stored : image.size()};
+    if (!damage.isEmpty())
+        raiseError(err::Unexpected, "The image data is damaged: " + damage);
+    if (!dib)
+        imagebox::failWithFreeImageMessage("The image could not be read");
+    return dib;
+}
+
+QSize sizeWithinLimits(const std::optional<StatedHeader>& h) {
+    if (!h || !isWithinImageLimits(h->width, h->height))
+        return {};
+    return QSize(int(h->width), int(h->height));
+}
+
+std::optional<StatedHeader> statedHeader(const QByteArray& bytes, int format) {
+    const FormatDecoder* row = decoderFor(format);
+    if (!row || !row->header)
+        return std::nullopt;
+    return row->header(bytes);
 }
 
 } // namespace
@@ -51,17 +84,44 @@ DecodedPicture jpegPicture(const QByteArray& bytes, const DecodeRequest& request
 DecodedPicture decodePicture(const QByteArray& bytes, const DecodeRequest& request) {
     // Every route's refusal of the file is said in the one sentence for its cause.
     return refusingPlainly([&]() -> DecodedPicture {
-        if (!imagebox::hasImageCheck(request.format))
-            raiseError(err::Unexpected, "Its content is no image format this program reads.");
-        if (request.format == FIF_JPEG)
-            return jpegPicture(bytes, request);
-        const QImage image = sharedLoadPicture(bytes, request.format, request.page, request.depth);
-        return {image, image.size()};
+        const FormatDecoder& row = checkedRow(bytes, request.format, request.page);
+        QSize stored;
+        int reducedSide = 0;
+        if (row.reducedDecode) {
+            stored = sizeWithinLimits(row.header(bytes));
+            const OwnPicture own = row.reducedDecode(bytes, stored, request.leastSide);
+            if (!own.image.isNull())
+                return {own.image, stored.isValid() ? stored : own.image.size()};
+            reducedSide = own.fallbackSide;
+        }
+        const FreeImageDib dib = bitmapOf(row, bytes, request.page, reducedSide);
+        const QImage image = request.depth == SampleDepth::Kept
+                                 ? imagebox::boxPictureOfDib(dib.get())
+                                 : imagebox::pictureOfDib(dib.get(), imagebox::DeepSamples::Reduce);
+        return {image, stored.isValid() ? stored : image.size()};
+    });
+}
+
+FreeImageDib decodeBitmap(const QByteArray& bytes, int format, int page) {
+    return refusingPlainly(
+        [&] { return bitmapOf(checkedRow(bytes, format, page), bytes, page, 0); });
+}
+
+int pageCountOf(const QByteArray& bytes, int format) {
+    return refusingPlainly([&] {
+        const FormatDecoder& row = rowOf(format);
+        check(row, bytes);
+        return row.pageCount ? row.pageCount(bytes) : 1;
     });
 }
 
 QSize storedSizeBeforeDecode(const QByteArray& bytes, int format) {
-    return format == FIF_JPEG ? jpegStoredSize(bytes) : headerSizeOf(bytes, format);
+    return sizeWithinLimits(statedHeader(bytes, format));
+}
+
+bool headerStatesDeepSamples(const QByteArray& bytes, int format) {
+    const std::optional<StatedHeader> h = statedHeader(bytes, format);
+    return h && h->bitsPerSample > 8;
 }
 
 int leastSideFor(QSize stored, QSize atLeast) {
@@ -73,3 +133,20 @@ int leastSideFor(QSize stored, QSize atLeast) {
 }
 
 } // namespace picbasket::decoders
+
+namespace picbasket::imagebox {
+
+bool hasImageCheck(int fif) {
+    return decoders::decoderFor(fif) != nullptr;
+}
+
+void checkImageBytes(const QByteArray& bytes, int fif) {
+    if (bytes.isEmpty())
+        raiseError(err::Unexpected, "The file is empty");
+    const decoders::FormatDecoder* row = decoders::decoderFor(fif);
+    if (!row)
+        raiseError(err::Unexpected, "The file is in no format the box reads");
+    row->check(bytes);
+}
+
+} // namespace picbasket::imagebox

@@ -1,12 +1,14 @@
 #include "platform/decoders/DataProof.h"
 #include "platform/decoders/FormatChecks.h"
+#include "platform/decoders/PngHeader.h"
 
 namespace picbasket::imagebox {
 
 void checkPng(const Bytes& b) {
     b.require(b.startsWith("\x89PNG\r\n\x1A\n"), "it does not start as a PNG");
-    b.require(b.be32(8) == 13 && b.find("IHDR", 12) == 12, "its header is missing");
-    b.checkSize(b.be32(16), b.be32(20));
+    const std::optional<decoders::PngHeader> header = decoders::readPngHeader(b.data());
+    b.require(header && b.be32(8) == 13, "its header is missing");
+    b.checkSize(header->width, header->height);
     qint64 at = 8;
     bool data = false;
     while (true) {

@@ -1,4 +1,5 @@
 #include "platform/decoders/PngDecode.h"
+#include "platform/decoders/PngHeader.h"
 
 #include <FreeImage.h>
 #include <algorithm>
@@ -49,10 +50,11 @@ int pngLoadFlags() {
 }
 
 void mendPngTransparency(FIBITMAP* dib, const QByteArray& bytes) {
-    if (!dib || bytes.size() < 33 || bytes.mid(12, 4) != "IHDR")
+    const std::optional<PngHeader> header = readPngHeader(bytes);
+    if (!dib || !header)
         return;
-    const int depth = uint8_t(bytes[24]);
-    const int colourType = uint8_t(bytes[25]);
+    const int depth = header->depth;
+    const int colourType = header->colourType;
     if (colourType != GreyColourType || depth >= 8 || FreeImage_GetBPP(dib) != 8 ||
         !isLinearGreyPalette(dib))
         return;

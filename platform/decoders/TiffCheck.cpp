@@ -42,4 +42,14 @@ void checkTiff(const QByteArray& tiff) {
     handle.check("A TIFF page could not be read");
 }
 
+int tiffPageCount(const QByteArray& tiff) {
+    if (tiff.size() < 8)
+        raiseError(err::Unexpected, "The TIFF data is empty or too short");
+    TiffHandle handle(tiff, "rm");
+    const int count = TIFFNumberOfDirectories(handle.get());
+    if (count < 1 || handle.hasError())
+        handle.fail("The TIFF data is damaged");
+    return count;
+}
+
 } // namespace picbasket::imagebox

@@ -1,8 +1,5 @@
 #include "platform/imagebox/FreeImageCodec.h"
 #include "core/AppError.h"
-#include "platform/decoders/ImageFileCheck.h"
-#include "platform/decoders/PictureDecoder.h"
-#include "platform/imagebox/TiffCodec.h"
 
 #include <FreeImage.h>
 #include <algorithm>
@@ -128,18 +125,6 @@ Dib toFreeImage(const QImage& source) {
 }
 
 } // namespace
-
-QImage decodeReducedJpeg(const QByteArray& bytes, int longSide, QSize& fullSize) {
-    const decoders::DecodedPicture decoded =
-        decoders::decodePicture(bytes, {FIF_JPEG, 0, std::max(1, longSide)});
-    fullSize = decoded.storedSize;
-    return decoded.image;
-}
-
-int tiffPageCountWithFreeImage(const QByteArray& bytes) {
-    checkImageBytes(bytes, FIF_TIFF);
-    return tiffPageCount(bytes);
-}
 
 QByteArray encodeWithFreeImage(const QImage& image, int fif, int flags) {
     startFreeImage();

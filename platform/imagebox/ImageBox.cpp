@@ -180,7 +180,7 @@ int ImageBox::PageCountOfFile(const QString& path) const {
         const QByteArray bytes = readWholeFile(path, MaxFileBytes);
         const FREE_IMAGE_FORMAT fif = formatOfFile(bytes, path);
         if (fif == FIF_TIFF)
-            return tiffPageCountWithFreeImage(bytes);
+            return decoders::pageCountOf(bytes, fif);
         // Only a full decode finds damage inside the compressed data.
         decoders::decodePicture(bytes, {fif});
         return 1;

@@ -103,10 +103,10 @@ void ImageBox::LoadFromFileForView(const QString& path, int fitWidth, int fitHei
         bytes = readWholeFile(path, MaxFileBytes);
         if (freeImageFormatOf(bytes) != FIF_JPEG)
             return LoadFromFile(path);
-        reduced = decoders::refusingPlainly([&] {
-            return decodeReducedJpeg(bytes, ReduceFactor * std::max(fitWidth, fitHeight),
-                                     fullSize);
-        });
+        const decoders::DecodedPicture decoded = decoders::decodePicture(
+            bytes, {FIF_JPEG, 0, ReduceFactor * std::max(fitWidth, fitHeight)});
+        reduced = decoded.image;
+        fullSize = decoded.storedSize;
     } catch (const AppError&) {
         loadedFlag_ = true;
         throw;

@@ -1,5 +1,6 @@
 #include "platform/imagebox/TiffCodec.h"
 #include "core/AppError.h"
+#include "platform/decoders/FormatChecks.h"
 #include "platform/decoders/FreeImageDecode.h"
 #include "platform/decoders/TiffMemoryFile.h"
 #include "platform/imagebox/StatedResolution.h"
@@ -332,16 +333,6 @@ QImage decodeTiffSnapshot(const QByteArray& tiff) {
         compression != COMPRESSION_CCITTFAX4)
         return {};
     return readOwnPage(handle, bits, samples, photometric);
-}
-
-int tiffPageCount(const QByteArray& tiff) {
-    if (tiff.size() < 8)
-        raiseError(err::Unexpected, "The TIFF data is empty or too short");
-    CodecHandle handle(tiff, "rm");
-    const int count = TIFFNumberOfDirectories(handle.get());
-    if (count < 1 || handle.hasError())
-        handle.fail("The TIFF data is damaged");
-    return count;
 }
 
 } // namespace picbasket::imagebox

@@ -23,8 +23,5 @@ QByteArray appendTiffPage(const QByteArray& tiff, const QImage& image, int compr
 // The first page of a TIFF whose layout this writer produces, exactly; a null
 // image for any other layout; damaged data raises AppError 0x8000FFFF.
 QImage decodeTiffSnapshot(const QByteArray& tiff);
-// Pages of a TIFF held in memory; damaged data raises. The structure check is
-// checkImageBytes (platform/decoders/ImageFileCheck.h).
-int tiffPageCount(const QByteArray& tiff);
 
 } // namespace picbasket::imagebox

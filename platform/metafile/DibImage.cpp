@@ -1,16 +1,23 @@
 #include "platform/metafile/DibImage.h"
+#include "core/AppError.h"
+#include "platform/decoders/BmpHeader.h"
+#include "platform/decoders/PictureDecoder.h"
+
+#include <FreeImage.h>
+#include <algorithm>
+#include <new>
 
 namespace picbasket {
 
 namespace {
 
-constexpr uint32_t CoreHeaderLength = 12;
+constexpr uint32_t CoreHeaderLength = decoders::BmpCoreHeaderLength;
 constexpr uint32_t InfoHeaderLength = 40;
 constexpr uint32_t MaxHeaderLength = 124;
-constexpr uint32_t Uncompressed = 0;
-constexpr uint32_t Rle8 = 1;
-constexpr uint32_t Rle4 = 2;
-constexpr uint32_t BitFields = 3;
+constexpr uint32_t Uncompressed = decoders::BmpRgb;
+constexpr uint32_t Rle8 = decoders::BmpRle8;
+constexpr uint32_t Rle4 = decoders::BmpRle4;
+constexpr uint32_t BitFields = decoders::BmpBitfields;
 constexpr qint64 MaxDibPixels = qint64(1) << 26;
 
 // What the bitmap header says, in 64 bits so no product of its fields can wrap.
@@ -26,40 +33,40 @@ struct DibLayout {
     qint64 rowLength() const { return (width * bitCount + 31) / 32 * 4; }
 };
 
-bool readCoreLayout(const RecordBytes& h, DibLayout& l) {
-    l.width = h.u16(4);
-    l.height = h.u16(6);
-    l.bitCount = h.u16(10);
-    l.headerLength = CoreHeaderLength + (l.bitCount <= 8 ? 3 * (qint64(1) << l.bitCount) : 0);
-    return true;
-}
-
-bool readInfoLayout(const RecordBytes& h, uint32_t length, DibLayout& l) {
-    l.width = h.s32(4);
-    l.height = h.s32(8);
-    l.bitCount = h.u16(14);
-    l.compression = h.u32(16);
-    l.imageLength = h.u32(20);
-    const qint64 used = h.u32(32);
+bool readInfoLayout(const decoders::BmpHeader& h, DibLayout& l) {
+    l.compression = h.compression;
+    l.imageLength = h.imageLength;
+    const qint64 used = h.coloursUsed;
     if (used > 256 && l.bitCount <= 8)
         return false;
     const qint64 colours = used ? used : (l.bitCount <= 8 ? qint64(1) << l.bitCount : 0);
-    l.headerLength = length + 4 * colours;
-    if (l.compression == BitFields && length == InfoHeaderLength)
+    l.headerLength = h.infoLength + 4 * colours;
+    if (l.compression == BitFields && h.infoLength == InfoHeaderLength)
         l.headerLength += 12;
     return true;
 }
 
-bool readLayout(const RecordBytes& h, DibLayout& l) {
-    const uint32_t length = h.u32(0);
+// The header through the decoders' one BMP header reader; the fields this reads
+// (up to the colours used of a longer header) must all be there.
+bool readLayout(const RecordBytes& bytes, DibLayout& l) {
+    const std::optional<decoders::BmpHeader> read =
+        decoders::readBareBmpHeader(bytes.bytes(0, std::min<qint64>(bytes.size(), MaxHeaderLength)));
+    if (!read)
+        return false;
+    const decoders::BmpHeader& h = *read;
+    l.width = h.width;
+    l.height = h.signedHeight;
+    l.bitCount = h.bitCount;
     bool known = false;
-    if (length == CoreHeaderLength)
-        known = readCoreLayout(h, l);
-    else if (length >= InfoHeaderLength && length <= MaxHeaderLength)
-        known = readInfoLayout(h, length, l);
+    if (h.isCore()) {
+        known = bytes.size() >= CoreHeaderLength;
+        l.headerLength = CoreHeaderLength + (l.bitCount <= 8 ? 3 * (qint64(1) << l.bitCount) : 0);
+    } else if (h.infoLength >= InfoHeaderLength && h.infoLength <= MaxHeaderLength) {
+        known = bytes.size() >= 36 && readInfoLayout(h, l);
+    }
     const bool depth = l.bitCount == 1 || l.bitCount == 4 || l.bitCount == 8 || l.bitCount == 16 ||
                        l.bitCount == 24 || l.bitCount == 32;
-    return known && !h.damaged() && depth && l.width > 0 && l.rows() > 0 &&
+    return known && !bytes.damaged() && depth && l.width > 0 && l.rows() > 0 &&
            l.width * l.rows() <= MaxDibPixels;
 }
 
@@ -77,7 +84,7 @@ void putU32(QByteArray& out, uint32_t v) {
         out.append(char(v >> (8 * i) & 0xFF));
 }
 
-// The bitmap as a BMP file, for Qt's reader to decode.
+// The bitmap as a BMP file, for the program's BMP decoder.
 QByteArray asBmpFile(const QByteArray& header, const QByteArray& rows) {
     QByteArray file("BM");
     putU32(file, uint32_t(14 + header.size() + rows.size()));
@@ -115,7 +122,13 @@ DibImage decodeDib(const RecordBytes& header, const RecordBytes& rows) {
         rows.bytes(0, layout.compression == Uncompressed || layout.compression == BitFields
                           ? needed
                           : rows.size()));
-    result.image = QImage::fromData(bmp, "BMP");
+    // A bitmap the decoder refuses draws nothing, as one it cannot read.
+    try {
+        result.image =
+            decoders::decodePicture(bmp, {FIF_BMP, 0, 0, decoders::SampleDepth::EightBits}).image;
+    } catch (const AppError&) {
+    } catch (const std::bad_alloc&) {
+    }
     return result;
 }
 

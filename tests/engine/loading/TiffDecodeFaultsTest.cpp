@@ -6,6 +6,7 @@
 #include "core/AppError.h"
 #include "engine/loading/modBitmapPro.h"
 #include "platform/decoders/FreeImageDecode.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "platform/imagebox/ImageBox.h"
 #include "platform/imagebox/TiffPageCopy.h"
 #include "tests/common/DamagedImageFiles.h"
@@ -106,7 +107,7 @@ QImage loadPicPicture(const QString& path, const char* name = ".tif",
 // layout allows, else the whole page.
 QImage splitPageThumbnail(const QByteArray& page) {
     QImage picture = imagebox::reducedTiffPage(page, 0, 64, 64);
-    return picture.isNull() ? imagebox::decodeWithFreeImage(page, FIF_TIFF, 0) : picture;
+    return picture.isNull() ? decoders::decodePicture(page, {FIF_TIFF, 0}).image : picture;
 }
 
 // A file the program refuses on every TIFF route: the box (file and memory), the

@@ -1,6 +1,7 @@
 #include "platform/decoders/BmpDecode.h"
 #include "core/AppError.h"
 #include "platform/decoders/FreeImageDecode.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "tests/platform/decoders/BmpBytes.h"
 #include "platform/imagebox/ImageBox.h"
 
@@ -121,7 +122,7 @@ QImage shownByBox(const QByteArray& bytes) {
 }
 
 QImage shownBySharedLoad(const QByteArray& bytes) {
-    const imagebox::FreeImageDib dib = imagebox::loadDibWithFreeImage(bytes, FIF_BMP, 0);
+    const imagebox::FreeImageDib dib = decoders::decodeBitmap(bytes, FIF_BMP);
     return imagebox::pictureOfDib(dib.get(), imagebox::DeepSamples::Reduce)
         .convertToFormat(QImage::Format_ARGB32);
 }
@@ -188,6 +189,6 @@ TEST(BmpDirectColourCorrupt, ImpossibleMasksAndCutDataAreRefusedWithAMessage) {
             EXPECT_EQ(e.number(), err::Unexpected) << bad.name;
             EXPECT_FALSE(e.description().isEmpty()) << bad.name;
         }
-        EXPECT_THROW(imagebox::decodeWithFreeImage(bad.bytes, FIF_BMP, 0), AppError) << bad.name;
+        EXPECT_THROW(decoders::decodePicture(bad.bytes, {FIF_BMP}), AppError) << bad.name;
     }
 }

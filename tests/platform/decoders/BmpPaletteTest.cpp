@@ -1,6 +1,7 @@
 #include "core/AppError.h"
 #include "platform/decoders/BmpDecode.h"
 #include "platform/decoders/FreeImageDecode.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "tests/platform/decoders/BmpBytes.h"
 
 #include <FreeImage.h>
@@ -117,7 +118,7 @@ const Case Cases[] = {
 };
 
 QImage shownBySharedLoad(const QByteArray& bytes) {
-    const imagebox::FreeImageDib dib = imagebox::loadDibWithFreeImage(bytes, FIF_BMP, 0);
+    const imagebox::FreeImageDib dib = decoders::decodeBitmap(bytes, FIF_BMP);
     return imagebox::pictureOfDib(dib.get(), imagebox::DeepSamples::Reduce)
         .convertToFormat(QImage::Format_RGB32);
 }
@@ -166,6 +167,6 @@ TEST(BmpPaletteCorrupt, DamagedRunsAndRowsAreRefusedWithAMessage) {
             EXPECT_EQ(e.number(), err::Unexpected) << row.name;
             EXPECT_TRUE(e.description().contains("BMP")) << row.name << ": " << e.description().toStdString();
         }
-        EXPECT_THROW(imagebox::decodeWithFreeImage(row.bytes, FIF_BMP, 0), AppError) << row.name;
+        EXPECT_THROW(decoders::decodePicture(row.bytes, {FIF_BMP}), AppError) << row.name;
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/decoders/FreeImageDecode.h"
+#include "platform/decoders/PictureDecoder.h"
 #include "platform/imagebox/ImageBox.h"
 
 #include <FreeImage.h>
@@ -116,7 +117,7 @@ QImage shownByBox(const QByteArray& bytes) {
 }
 
 QImage shownBySharedLoad(const QByteArray& bytes) {
-    const imagebox::FreeImageDib dib = imagebox::loadDibWithFreeImage(bytes, FIF_PNG, 0);
+    const imagebox::FreeImageDib dib = decoders::decodeBitmap(bytes, FIF_PNG);
     return imagebox::pictureOfDib(dib.get(), imagebox::DeepSamples::Reduce);
 }
 

@@ -470,6 +470,56 @@ TEST(MetafilePlay, EnhancedRecordFamiliesDrawTheirHandComputedPixels) {
     }
 }
 
+// A 2 x 2 bitmap of 16 bits a pixel, copied at its own size: every channel is
+// widened by repeating its bits, so full five or six-bit values are 255 (not 248 or
+// 252) and five-bit 16 is 132. The expected colours are worked out by hand from the
+// stored words; the picture starts black so a white that was never drawn shows.
+TEST(MetafilePlay, SixteenBitBitmapsWidenTheirChannelsToTheFullRange) {
+    struct Case {
+        const char* what;
+        uint32_t compression;
+        QByteArray masks;
+        // Rows top-down: (0,0), (1,0), (0,1), (1,1).
+        uint16_t words[4];
+        QRgb expected[4];
+    };
+    const Case cases[] = {
+        {"5-5-5",
+         0,
+         {},
+         {0x7FFF, 0x7C10, 0x03E1, 0x4210},
+         {qRgb(255, 255, 255), qRgb(255, 0, 132), qRgb(0, 255, 8), qRgb(132, 132, 132)}},
+        {"5-6-5 bit fields",
+         3,
+         le32({0xF800, 0x07E0, 0x001F}),
+         {0xFFFF, 0x07E0, 0xF81F, 0x8410},
+         {qRgb(255, 255, 255), qRgb(0, 255, 0), qRgb(255, 0, 255), qRgb(132, 130, 132)}},
+    };
+    for (const Case& c : cases) {
+        // Bottom-up rows of 4 bytes: the second picture row first.
+        const QByteArray rows = le16({c.words[2], c.words[3], c.words[0], c.words[1]});
+        const QByteArray header =
+            le32({40, 2, 2}) + le16({1, 16}) + le32({c.compression, 8, 3780, 3780, 0, 0}) + c.masks;
+        const int headerSize = int(header.size());
+        EmfWriter e;
+        e.record(80, le32({10, 10, 12, 12, 10, 10, 0, 0, 2, 2, 76, headerSize, 76 + headerSize, 8,
+                           0, 0, 2}) +
+                         header + rows);
+        const auto metafile = Metafile::fromBytes(e.file(QRect(0, 0, 2540, 2540)));
+        ASSERT_TRUE(metafile) << c.what;
+        QImage picture(96, 96, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QPainter painter(&picture);
+        EXPECT_TRUE(metafile->play(painter, QRectF(0, 0, 96, 96))) << c.what;
+        painter.end();
+        const QPoint at[4] = {{10, 10}, {11, 10}, {10, 11}, {11, 11}};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(picture.pixel(at[i]), c.expected[i])
+                << c.what << " at " << at[i].x() << "," << at[i].y() << ": " << std::hex
+                << picture.pixel(at[i]) << " instead of " << c.expected[i];
+    }
+}
+
 TEST(MetafilePlay, RecordsOfTheWindowsSubset) {
     // 96 units per inch: one unit is one pixel of the 200 x 100 picture.
     QImage cyan(8, 8, QImage::Format_RGB32);

@@ -1,0 +1,122 @@
+#include "platform/decoders/DecoderTable.h"
+
+#include "platform/decoders/BmpDecode.h"
+#include "platform/decoders/FormatChecks.h"
+#include "platform/decoders/HeaderSize.h"
+#include "platform/decoders/JpegDecode.h"
+#include "platform/decoders/PngDecode.h"
+#include "platform/decoders/PnmCheck.h"
+#include "platform/decoders/TiffDecode.h"
+
+#include <FreeImage.h>
+#include <algorithm>
+#include <array>
+
+namespace picbasket::decoders {
+
+namespace {
+
+using imagebox::Bytes;
+using imagebox::FreeImageDib;
+
+// The fallback of the formats with no decoder of their own: FreeImage's reader.
+template <int Format> FreeImageDib freeImageDecode(const QByteArray& pixels, int, int) {
+    return imagebox::loadWithFreeImage(pixels, Format, 0);
+}
+
+// JPEG: libjpeg straight into a picture, reduced in its DCT as far as the request
+// allows; the CMYK and YCCK photos it is not asked to convert go to FreeImage,
+// reduced by the same factor, with the accurate DCT and smooth chroma upsampling
+// that viewers show (FreeImage's default is the fast, rougher one).
+OwnPicture jpegPicture(const QByteArray& bytes, QSize stored, int leastSide) {
+    const int denominator = jpegReduction(stored, leastSide);
+    const int longSide = std::max(stored.width(), stored.height());
+    return {decodeJpeg(bytes, denominator), denominator > 1 ? longSide / denominator : 0};
+}
+
+FreeImageDib jpegBitmap(const QByteArray& pixels, int, int reducedSide) {
+    return imagebox::loadWithFreeImage(pixels, FIF_JPEG,
+                                       JPEG_ACCURATE | std::clamp(reducedSide, 0, 0xFFFF) << 16);
+}
+
+std::optional<StatedHeader> jpegHeader(const QByteArray& bytes) {
+    const QSize size = jpegStoredSize(bytes);
+    if (!size.isValid())
+        return std::nullopt;
+    return StatedHeader{size.width(), size.height(), 8};
+}
+
+// PNG: FreeImage's reader with what the program adds to it (PngDecode.h).
+FreeImageDib pngBitmap(const QByteArray& pixels, int, int) {
+    FreeImageDib dib = imagebox::loadWithFreeImage(pixels, FIF_PNG, pngLoadFlags());
+    mendPngTransparency(dib.get(), pixels);
+    return dib;
+}
+
+FreeImageDib bmpBitmap(const QByteArray& pixels, int, int) {
+    return decodeBmp(pixels);
+}
+
+FreeImageDib tiffBitmap(const QByteArray& pixels, int page, int) {
+    return imagebox::decodeTiffPage(pixels, page);
+}
+
+void checkPnm(const QByteArray& bytes) {
+    if (!isCompletePnm(bytes))
+        imagebox::damaged("portable map", "its header or samples are incomplete");
+}
+
+// A format with only a check and a decode.
+constexpr FormatDecoder row(int format, void (*check)(const QByteArray&),
+                            FreeImageDib (*decode)(const QByteArray&, int, int)) {
+    return {format, check, nullptr, nullptr, decode, nullptr, nullptr};
+}
+
+// clang-format off
+const std::array<FormatDecoder, 20> table = {{
+    {FIF_BMP, [](const QByteArray& b) { imagebox::checkBmp(Bytes(b, "BMP")); },
+     bmpStatedHeader, nullptr, bmpBitmap, nullptr, nullptr},
+    {FIF_GIF, [](const QByteArray& b) { imagebox::checkGif(Bytes(b, "GIF")); },
+     gifStatedHeader, nullptr, freeImageDecode<FIF_GIF>, nullptr, nullptr},
+    {FIF_JPEG, [](const QByteArray& b) { imagebox::checkJpeg(Bytes(b, "JPEG")); },
+     jpegHeader, nullptr, jpegBitmap, jpegPicture, nullptr},
+    {FIF_PNG, [](const QByteArray& b) { imagebox::checkPng(Bytes(b, "PNG")); },
+     pngStatedHeader, nullptr, pngBitmap, nullptr, nullptr},
+    {FIF_TIFF, imagebox::checkTiff,
+     tiffStatedHeader, nullptr, tiffBitmap, nullptr, imagebox::tiffPageCount},
+    row(FIF_PCX, [](const QByteArray& b) { imagebox::checkPcx(Bytes(b, "PCX")); },
+        freeImageDecode<FIF_PCX>),
+    row(FIF_PSD, [](const QByteArray& b) { imagebox::checkPsd(Bytes(b, "PSD")); },
+        freeImageDecode<FIF_PSD>),
+    row(FIF_WBMP, [](const QByteArray& b) { imagebox::checkWbmp(Bytes(b, "WBMP")); },
+        freeImageDecode<FIF_WBMP>),
+    row(FIF_TARGA, [](const QByteArray& b) { imagebox::checkTga(Bytes(b, "TGA")); },
+        freeImageDecode<FIF_TARGA>),
+    row(FIF_ICO, [](const QByteArray& b) { imagebox::checkIco(b, Bytes(b, "icon")); },
+        freeImageDecode<FIF_ICO>),
+    row(FIF_SGI, [](const QByteArray& b) { imagebox::checkSgi(Bytes(b, "SGI")); },
+        freeImageDecode<FIF_SGI>),
+    row(FIF_PBM, checkPnm, freeImageDecode<FIF_PBM>),
+    row(FIF_PBMRAW, checkPnm, freeImageDecode<FIF_PBMRAW>),
+    row(FIF_PGM, checkPnm, freeImageDecode<FIF_PGM>),
+    row(FIF_PGMRAW, checkPnm, freeImageDecode<FIF_PGMRAW>),
+    row(FIF_PPM, checkPnm, freeImageDecode<FIF_PPM>),
+    row(FIF_PPMRAW, checkPnm, freeImageDecode<FIF_PPMRAW>),
+    row(FIF_MNG, [](const QByteArray& b) { imagebox::checkMng(Bytes(b, "MNG"), false); },
+        freeImageDecode<FIF_MNG>),
+    row(FIF_JNG, [](const QByteArray& b) { imagebox::checkMng(Bytes(b, "JNG"), true); },
+        freeImageDecode<FIF_JNG>),
+    row(FIF_WEBP, [](const QByteArray& b) { imagebox::checkWebp(Bytes(b, "WebP")); },
+        freeImageDecode<FIF_WEBP>),
+}};
+// clang-format on
+
+} // namespace
+
+const FormatDecoder* decoderFor(int format) {
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [&](const FormatDecoder& r) { return r.format == format; });
+    return found == table.end() ? nullptr : &*found;
+}
+
+} // namespace picbasket::decoders
