@@ -28,7 +28,6 @@ public:
 
     const QByteArray& data() const { return data_; }
     qint64 size() const { return data_.size(); }
-    const QByteArray& data() const { return data_; }
     void need(qint64 offset, qint64 count, const char* what) const {
         if (offset < 0 || count < 0 || offset > size() || count > size() - offset)
             damaged(format_, what);
