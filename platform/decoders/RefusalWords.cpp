@@ -19,6 +19,9 @@ const QString ImpossibleHeader =
     QStringLiteral("The file is damaged: its header describes an impossible picture.");
 const QString GarbledHeader = QStringLiteral("The file is damaged: its header is garbled.");
 const QString GarbledData = QStringLiteral("The file is damaged: its image data is garbled.");
+// A sound file whose coding the libraries do not take (samples deeper than they
+// hold, a coding they were built without) is no damage.
+const QString UnreadKind = QStringLiteral("The file is of a kind this program does not read.");
 
 bool containsAny(const QString& text, std::initializer_list<const char*> words) {
     for (const char* word : words)
@@ -29,6 +32,8 @@ bool containsAny(const QString& text, std::initializer_list<const char*> words) 
 
 // The cause a library's report names, in one sentence per cause.
 QString causeOf(const QString& library) {
+    if (containsAny(library, {"unsupported", "not supported", "only supports", "not configured"}))
+        return UnreadKind;
     if (containsAny(library, {"premature end", "not enough", "read error", "io error",
                               "unexpected end", "truncat", "end of file", "end of data",
                               "eof", "too short", "short read", "incomplete", "past the end",

@@ -618,7 +618,10 @@ TEST_F(BatchCorruptRows, Jpeg2000RowsAreDecodedOnceAndRefusedInTheDecodersWords)
     };
     const QString deepWords = refusal(deep);
     const QString largeWords = refusal(QDir(in_.path()).filePath("large.jp2"));
-    EXPECT_TRUE(deepWords.contains("prec=17")) << qPrintable(deepWords);
+    // Samples deeper than the decoder holds are a kind of file it does not read, said
+    // without the decoder's own words.
+    EXPECT_TRUE(deepWords.contains("does not read")) << qPrintable(deepWords);
+    EXPECT_FALSE(deepWords.contains("prec=")) << qPrintable(deepWords);
     EXPECT_TRUE(largeWords.contains("1024 x 768 pixels in 3 components")) << qPrintable(largeWords);
 
     EXPECT_TRUE(run());

@@ -92,11 +92,14 @@ const char* const Routes[] = {"box", "loadpic", "thumbnail"};
 void expectRefusedWithinBound(const char* name, bool cutShort) {
     const QString path = testDataFolder() + "/claims/" + QString::fromLatin1(name);
     ASSERT_TRUE(QFile::exists(path)) << name;
-    // The reason a failed load gives the user, in plain words (found by decoding
-    // the file again, so in a child too).
+    // The reason a failed load gives the user, in plain words: the load's own,
+    // kept with it (in a child too, since the load decodes).
     const RouteOutcome reason = runRouteInChild("reason", path);
     ASSERT_TRUE(reason.ran) << name;
-    EXPECT_TRUE(reason.words.contains("cut short")) << name << ": " << qPrintable(reason.words);
+    if (cutShort)
+        EXPECT_TRUE(reason.words.contains("cut short")) << name << ": " << qPrintable(reason.words);
+    else
+        EXPECT_TRUE(reason.words.contains("damaged")) << name << ": " << qPrintable(reason.words);
     if (!underSanitizer) {
         EXPECT_LT(reason.rise, Bound) << name << ": " << reason.rise / MiB << " MiB";
     }
@@ -142,6 +145,8 @@ TEST(DataProofChild, RunsOneRoute) {
     QString words;
     try {
         if (route == "reason") {
+            int32_t w = 0, h = 0;
+            loaded = !LoadPic(path, sizemode::Original, -1, -1, 0xFFFFFF, w, h).isNull();
             words = fncLoadFailureReason(path);
         } else if (route == "box") {
             ImageBox box;
