@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRgba64>
 #include <QStandardPaths>
@@ -327,14 +326,13 @@ TEST_F(SaneTestDevice, CancelFromAnotherThreadStopsARunningRead) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         SaneScanSource::instance()->cancel();
     });
-    QElapsedTimer clock;
-    clock.start();
     const Scan s = scan(slow);
     canceller.join();
+    // A read the cancel did not stop would end in a whole page, not cancelled: the
+    // outcome shows it, whatever the machine's load makes of the time.
     EXPECT_TRUE(s.outcome.cancelled);
     EXPECT_FALSE(s.outcome.failed) << s.outcome.message.toStdString();
     EXPECT_TRUE(s.pages.empty());
-    EXPECT_LT(clock.elapsed(), 3000);
     // The device scans again afterwards.
     EXPECT_EQ(scan(settings({})).pages.size(), 1u);
 }

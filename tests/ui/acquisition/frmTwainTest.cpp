@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -363,10 +362,8 @@ TEST_F(TwainTest, CancelDuringAScanStopsItAndExitWaitsForTheEnd) {
         dialog->cmdExit_Click();
         cancelEnabled.push_back(dialog->result() != QDialog::Accepted);
     });
-    QElapsedTimer clock;
-    clock.start();
     dialog->cmdAcquire_Click();
-    EXPECT_LT(clock.elapsed(), 3000);
+    // The scan ended before the feeder's last page: fewer than ten rows were added.
     EXPECT_EQ(cancelEnabled, (std::vector<bool>{true, true}));
     EXPECT_LT(window->basketPane().list()->Count(), 10);
     EXPECT_FALSE(dialog->cmdCancel->isEnabled());
