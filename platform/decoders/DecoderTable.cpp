@@ -69,21 +69,21 @@ void checkPnm(const QByteArray& bytes) {
 // A format with only a check and a decode.
 constexpr FormatDecoder row(int format, void (*check)(const QByteArray&),
                             FreeImageDib (*decode)(const QByteArray&, int, int)) {
-    return {format, check, nullptr, nullptr, decode, nullptr, nullptr};
+    return {format, check, nullptr, decode, nullptr, nullptr};
 }
 
 // clang-format off
 const std::array<FormatDecoder, 20> table = {{
     {FIF_BMP, [](const QByteArray& b) { imagebox::checkBmp(Bytes(b, "BMP")); },
-     bmpStatedHeader, nullptr, bmpBitmap, nullptr, nullptr},
+     bmpStatedHeader, bmpBitmap, nullptr, nullptr},
     {FIF_GIF, [](const QByteArray& b) { imagebox::checkGif(Bytes(b, "GIF")); },
-     gifStatedHeader, nullptr, freeImageDecode<FIF_GIF>, nullptr, nullptr},
+     gifStatedHeader, freeImageDecode<FIF_GIF>, nullptr, nullptr},
     {FIF_JPEG, [](const QByteArray& b) { imagebox::checkJpeg(Bytes(b, "JPEG")); },
-     jpegHeader, nullptr, jpegBitmap, jpegPicture, nullptr},
+     jpegHeader, jpegBitmap, jpegPicture, nullptr},
     {FIF_PNG, [](const QByteArray& b) { imagebox::checkPng(Bytes(b, "PNG")); },
-     pngStatedHeader, nullptr, pngBitmap, nullptr, nullptr},
+     pngStatedHeader, pngBitmap, nullptr, nullptr},
     {FIF_TIFF, imagebox::checkTiff,
-     tiffStatedHeader, nullptr, tiffBitmap, nullptr, imagebox::tiffPageCount},
+     tiffStatedHeader, tiffBitmap, nullptr, imagebox::tiffPageCount},
     row(FIF_PCX, [](const QByteArray& b) { imagebox::checkPcx(Bytes(b, "PCX")); },
         freeImageDecode<FIF_PCX>),
     row(FIF_PSD, [](const QByteArray& b) { imagebox::checkPsd(Bytes(b, "PSD")); },

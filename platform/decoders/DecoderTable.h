@@ -32,14 +32,13 @@ struct FormatDecoder {
     // The FREE_IMAGE_FORMAT of the row.
     int format;
     // The structure check: raises AppError 0x8000FFFF in the check's words where
-    // the file claims more than it holds or states what no decoder can take.
+    // the file claims more than it holds or states what no decoder can take. It is
+    // also the proof of data (DataProof): a picture its data cannot fill is refused
+    // here, before anything is allocated; TIFF's decode proves each page it reads.
     void (*check)(const QByteArray& bytes);
     // What the header states; nullopt where it cannot be read. Empty: the format's
     // size is learnt from its decode.
     std::optional<StatedHeader> (*header)(const QByteArray& bytes);
-    // The proof, before the picture is allocated, that the data can fill it;
-    // raises when it cannot. Empty: the check and the decode prove it themselves.
-    void (*proveData)(const QByteArray& bytes, int page);
     // The decode of page `page` into a FreeImage bitmap, handed the file without
     // its metadata blocks. `reducedSide` above 0 lets it reduce while decoding as
     // long as the longer side stays at least that long.

@@ -33,12 +33,10 @@ void check(const FormatDecoder& row, const QByteArray& bytes) {
     row.check(bytes);
 }
 
-// The row's check and proof of data, before anything is decoded.
-const FormatDecoder& checkedRow(const QByteArray& bytes, int format, int page) {
+// The row's check, which proves the data too, before anything is decoded.
+const FormatDecoder& checkedRow(const QByteArray& bytes, int format) {
     const FormatDecoder& row = rowOf(format);
     check(row, bytes);
-    if (row.proveData)
-        row.proveData(bytes, page);
     return row;
 }
 
@@ -84,7 +82,7 @@ std::optional<StatedHeader> statedHeader(const QByteArray& bytes, int format) {
 DecodedPicture decodePicture(const QByteArray& bytes, const DecodeRequest& request) {
     // Every route's refusal of the file is said in the one sentence for its cause.
     return refusingPlainly([&]() -> DecodedPicture {
-        const FormatDecoder& row = checkedRow(bytes, request.format, request.page);
+        const FormatDecoder& row = checkedRow(bytes, request.format);
         QSize stored;
         int reducedSide = 0;
         if (row.reducedDecode) {
@@ -104,7 +102,7 @@ DecodedPicture decodePicture(const QByteArray& bytes, const DecodeRequest& reque
 
 FreeImageDib decodeBitmap(const QByteArray& bytes, int format, int page) {
     return refusingPlainly(
-        [&] { return bitmapOf(checkedRow(bytes, format, page), bytes, page, 0); });
+        [&] { return bitmapOf(checkedRow(bytes, format), bytes, page, 0); });
 }
 
 int pageCountOf(const QByteArray& bytes, int format) {
