@@ -126,17 +126,13 @@ private:
     qint64 pointerOf(Slot slot, uint16_t tag) const {
         if (!dirs_[slot])
             return -1;
-        // A pointer of the wrong type is followed as readers follow it (a
-        // SHORT as its 16 bits, any other four-byte value as 32); it is
-        // written back as a LONG when its directory is.
-        for (const RawEntry& e : dirs_[slot]->entries) {
-            if (e.tag != tag)
-                continue;
-            if (e.type == 3 && e.count == 1)
-                return ts::Reader(e.field, r_.little()).u16(0);
-            if (qint64(ts::typeSize(e.type)) * e.count == 4)
-                return ts::Reader(e.field, r_.little()).u32(0);
-        }
+        // A pointer is followed as readers follow it, to its first SHORT,
+        // LONG, SLONG or IFD number; one of the wrong type or count is
+        // written back as a LONG when its directory is. One of any other type
+        // leads nowhere.
+        for (const RawEntry& e : dirs_[slot]->entries)
+            if (e.tag == tag)
+                return ts::pointerTarget(r_, e.type, e.count, e.field);
         return -1;
     }
 
@@ -310,9 +306,11 @@ private:
         const RawEntry pointer{pointerTag(slot), 4, 1, QByteArray(4, '\0')};
         auto it = std::find_if(parent.entries.begin(), parent.entries.end(),
                                [&](const RawEntry& x) { return x.tag == pointer.tag; });
-        if (it != parent.entries.end())
+        if (it != parent.entries.end()) {
+            // A pointer that led nowhere may have held a value of its own.
+            release(*it);
             *it = pointer;
-        else
+        } else
             insertSorted(parent, pointer);
         parent.changed = true;
         return *dirs_[slot];
@@ -459,6 +457,7 @@ private:
             for (RawEntry& e : parent.entries)
                 if (e.tag == pointerTag(slot) &&
                     (e.field != word({uint32_t(at)}, 4) || e.type != 4 || e.count != 1)) {
+                    release(e);
                     e = {e.tag, 4, 1, word({uint32_t(at)}, 4)};
                     parent.changed = true;
                 }

@@ -167,7 +167,10 @@ Note find(const QByteArray& tiff, const QString& make) {
         const qint64 pointer = ts::entryAt(r, r.u32(4), ts::kExifPointer);
         if (pointer < 0)
             return {};
-        const qint64 at = ts::entryAt(r, r.u32(pointer + 8), ts::kMakerNoteTag);
+        const qint64 exif = ts::pointerTarget(r, pointer);
+        if (exif < 0)
+            return {};
+        const qint64 at = ts::entryAt(r, exif, ts::kMakerNoteTag);
         if (at < 0)
             return {};
         const ts::Entry e = ts::rawEntry(r, at);

@@ -94,11 +94,18 @@ QByteArray readWhole(const QString& path) {
 // The bytes the metadata is read from: a TIFF's metadata view (its image data
 // not read), every other file whole. Empty when the file cannot be read or is
 // too large.
+// A TIFF's metadata pointers are stated as readers follow them, so that the
+// attributes read are those every reader shows, and the EXIF an edit writes
+// anew holds them (the view is patched where it stands, never copied).
 QByteArray readForMetadata(QFile& file) {
     const QByteArray head = file.peek(8);
     if (tiffview::isClassicTiff(head)) {
         std::optional<tiffview::View> view = tiffview::read(file.handle());
-        return view ? std::move(view->bytes) : QByteArray();
+        if (!view)
+            return {};
+        QByteArray bytes = std::move(view->bytes);
+        tiffstructure::statePointersAsFollowed(bytes);
+        return bytes;
     }
     if (file.size() > kMaxFileBytes)
         return {};

@@ -112,7 +112,13 @@ private:
 
     void entry(const QString& key, const QString& name, const ts::Entry& e, qint64 p) {
         if (const QString child = childName(name, e.tag); !child.isEmpty()) {
-            const qint64 offset = e.type == 3 ? r_.u16(p + 8) : r_.u32(p + 8);
+            // A pointer is followed as readers follow it; one of the wrong
+            // type or count is a directory only where it leads to one, else
+            // structure that holds nothing.
+            const qint64 offset = ts::pointerTarget(r_, p);
+            if (offset < 0 ||
+                (!ts::pointerWellTyped(e.type, e.count) && !ts::isDirectoryAt(r_, offset)))
+                return;
             if (seen_.insert(offset).second)
                 directory(offset, child);
             return;

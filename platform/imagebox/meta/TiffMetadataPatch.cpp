@@ -84,8 +84,14 @@ bool exifPointerLoops(const ts::Reader& r, qint64 first, qint64 count) {
     const qint64 entry = ts::entryAt(r, first, ts::kExifPointer);
     if (entry < 0)
         return false;
-    const qint64 at = r.u32(entry + 8);
+    const qint64 at = ts::pointerTarget(r, entry);
     return at >= first && at < first + 2 + 12 * count + 4;
+}
+
+// Whether the first directory has an Exif pointer that leads to a directory.
+bool reachesExifDirectory(const ts::Reader& r, qint64 first) {
+    const qint64 entry = ts::entryAt(r, first, ts::kExifPointer);
+    return entry >= 0 && ts::isDirectoryAt(r, ts::pointerTarget(r, entry));
 }
 
 ts::Entry blockEntry(uint16_t tag, uint16_t type, const QByteArray& data) {
@@ -212,10 +218,12 @@ Unlinked unlinkedBy(const ts::Reader& r, qint64 first, bool ownResolution,
     for (qint64 i = 0; i < count; ++i) {
         const qint64 at = first + 2 + 12 * i;
         const ts::Entry e = ts::rawEntry(r, at);
-        if (e.tag == ts::kExifPointer || e.tag == ts::kGpsPointer)
-            ts::addDirectoryTree(r, r.u32(at + 8), old, 1);
-        else
-            ts::addValue(r, at, keptAsItStands(e, ownResolution) ? live : old);
+        // A pointer's directory goes with its value; a pointer of a type no
+        // reader follows leads to no directory.
+        const bool pointer = e.tag == ts::kExifPointer || e.tag == ts::kGpsPointer;
+        if (pointer && ts::pointerTarget(r, at) >= 0)
+            ts::addDirectoryTree(r, ts::pointerTarget(r, at), old, 1);
+        ts::addValue(r, at, keptAsItStands(e, ownResolution) ? live : old);
         if (e.tag == 330 && !ts::addPages(r, r.u32(at + 8), live))
             return {{}, size};
     }
@@ -308,7 +316,10 @@ void applyInPlace(QByteArray& out, const Exiv2::ExifData& exif, const Exiv2::Ipt
         if (!kept.isEmpty())
             top.push_back(blockEntry(kPhotoshopTag, kTypeUndefined, kept));
     }
-    if (ts::entryAt(r, first, ts::kExifPointer) < 0 && !extras.sourceHadExif)
+    // An Exif directory made anew (the file had none a reader reaches, only
+    // perhaps a pointer of a type no reader follows) carries what every one
+    // carries.
+    if (!reachesExifDirectory(r, first) && !extras.sourceHadExif)
         addRequiredExifEntries(dirs, little);
     bool noteInPlace = false;
     const bool withNote = addNoteEntry(dirs, file, extras.makerNote, little, noteInPlace);
@@ -343,7 +354,7 @@ bool isTiffStructure(const QByteArray& b) {
 bool hasExifDirectory(const QByteArray& tiff) {
     try {
         const ts::Reader r(tiff, tiff.startsWith("II"));
-        return ts::entryAt(r, r.u32(4), ts::kExifPointer) >= 0;
+        return reachesExifDirectory(r, r.u32(4));
     } catch (const AppError&) {
         return false;
     }

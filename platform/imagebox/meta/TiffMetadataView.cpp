@@ -193,7 +193,7 @@ std::optional<View> read(int fd) {
             // tables, which tell how long those are: SHORT or LONG numbers.
             const bool tables = tag == kJpegDcTables || tag == kJpegAcTables;
             if ((metadataPointer || tag == kSubIfds || type == kTypeIfd || tables) &&
-                (type == 3 || type == 4 || type == kTypeIfd)) {
+                (type == 3 || type == 4 || type == kTypeIfd || (metadataPointer && type == 9))) {
                 const int width = ts::typeSize(type);
                 for (qint64 k = 0; k < std::min(n, kMaxSubDirectories) && value + width * (k + 1) <= size;
                      ++k) {

@@ -117,6 +117,86 @@ qint64 entryAt(const Reader& r, qint64 ifd, uint16_t tag) {
     return -1;
 }
 
+qint64 pointerTarget(const Reader& r, uint16_t type, uint32_t count, const QByteArray& field) {
+    const int size = type == 3 ? 2 : (type == 4 || type == 9 || type == 13) ? 4 : 0;
+    if (size == 0 || count < 1 || field.size() != 4)
+        return -1;
+    const Reader f(field, r.little());
+    if (qint64(count) * size <= 4)
+        return size == 2 ? f.u16(0) : f.u32(0);
+    const qint64 at = f.u32(0);
+    if (!r.has(at, size))
+        return -1;
+    return size == 2 ? r.u16(at) : r.u32(at);
+}
+
+qint64 pointerTarget(const Reader& r, qint64 at) {
+    return pointerTarget(r, r.u16(at + 2), r.u32(at + 4), r.slice(at + 8, 4));
+}
+
+bool pointerWellTyped(uint16_t type, uint32_t count) {
+    return count == 1 && (type == 4 || type == 13);
+}
+
+bool isDirectoryAt(const Reader& r, qint64 offset) {
+    if (offset < 8 || !r.has(offset, 2))
+        return false;
+    const qint64 count = r.u16(offset);
+    return count > 0 && count <= kMaxEntries && r.has(offset, 2 + 12 * count + 4);
+}
+
+namespace {
+
+// Mends the pointer entry at at (see statePointersAsFollowed); gives the
+// directory it leads to, -1 for none. A pointer into a directory already read
+// (parents) leads to none of its own, and stays as it is.
+qint64 mendPointer(QByteArray& tiff, qint64 at, const std::vector<qint64>& parents) {
+    const Reader r(tiff, tiff.startsWith("II"));
+    const uint16_t type = r.u16(at + 2);
+    const uint32_t count = r.u32(at + 4);
+    const qint64 target = pointerTarget(r, at);
+    if (target < 0 || !isDirectoryAt(r, target))
+        return -1;
+    for (const qint64 parent : parents)
+        if (target >= parent && target < parent + 2 + 12 * qint64(r.u16(parent)) + 4)
+            return -1;
+    if (!pointerWellTyped(type, count)) {
+        Writer w(tiff, r.little());
+        w.patch16(at + 2, 4);
+        w.patch32(at + 4, 1);
+        w.patch32(at + 8, uint32_t(target));
+    }
+    return target;
+}
+
+} // namespace
+
+void statePointersAsFollowed(QByteArray& tiff) {
+    if (tiff.size() < 8 || !(tiff.startsWith("II*\0") || tiff.startsWith(QByteArray("MM\0*", 4))))
+        return;
+    const Reader r(tiff, tiff.startsWith("II"));
+    const qint64 first = r.u32(4);
+    if (!isDirectoryAt(r, first))
+        return;
+    qint64 exif = -1;
+    for (qint64 i = 0; i < r.u16(first); ++i) {
+        const qint64 at = first + 2 + 12 * i;
+        const uint16_t tag = r.u16(at);
+        if (tag == kExifPointer || tag == kGpsPointer) {
+            const qint64 target = mendPointer(tiff, at, {first});
+            if (tag == kExifPointer && exif < 0)
+                exif = target;
+        }
+    }
+    if (exif < 0)
+        return;
+    for (qint64 i = 0; i < r.u16(exif); ++i) {
+        const qint64 at = exif + 2 + 12 * i;
+        if (r.u16(at) == kInteropPointer)
+            mendPointer(tiff, at, {first, exif});
+    }
+}
+
 void Writer::put(int b) {
     if (cursor_ < 0) {
         out_.append(char(b));

@@ -76,6 +76,26 @@ int readTree(const Reader& r, qint64 offset, std::vector<Directory>& dirs, int d
 // The offset of an entry's value in the directory at ifd, -1 without the tag.
 qint64 entryAt(const Reader& r, qint64 ifd, uint16_t tag);
 
+// Where a metadata pointer (Exif, GPS, interoperability) leads as readers
+// follow it: the directory at its first SHORT, LONG, SLONG or IFD number. -1
+// for an entry of any other type, or without a number in the bytes: such an
+// entry leads nowhere. The field is the entry's four bytes.
+qint64 pointerTarget(const Reader& r, uint16_t type, uint32_t count, const QByteArray& field);
+// The same for the entry whose 12 bytes start at at.
+qint64 pointerTarget(const Reader& r, qint64 at);
+// Whether the entry is a metadata pointer stored as written: one LONG or IFD.
+bool pointerWellTyped(uint16_t type, uint32_t count);
+// Whether a whole directory lies at offset.
+bool isDirectoryAt(const Reader& r, qint64 offset);
+
+// States the metadata pointers of a TIFF structure's first directory (Exif,
+// GPS) and of its Exif directory (interoperability) as a parser of written
+// metadata expects them, in place: a pointer of the wrong type or count that
+// leads to a whole directory of its own is stated as the one LONG it stands
+// for. Every other byte stays; bytes that are no classic TIFF are left as
+// they are.
+void statePointersAsFollowed(QByteArray& tiff);
+
 // Appends in a byte order. A pinned range holds bytes that must stay at their
 // offset: appends skip over it, and the bytes are put there on the way. Ranges
 // are pinned before the first append and must not overlap. Holes are free

@@ -161,10 +161,12 @@ void addDirectoryTree(const Reader& r, qint64 offset, Ranges& out, int depth) {
     out.add(offset, 2 + 12 * count + 4, r.bytes().size());
     for (qint64 i = 0; i < count; ++i) {
         const qint64 at = offset + 2 + 12 * i;
-        if (isMetadataPointer(r.u16(at)))
-            addDirectoryTree(r, r.u32(at + 8), out, depth + 1);
-        else
-            addValue(r, at, out);
+        // A pointer's value is its own (several numbers lie out of line); a
+        // pointer of a type no reader follows is a value like any other.
+        addValue(r, at, out);
+        if (const qint64 target = isMetadataPointer(r.u16(at)) ? pointerTarget(r, at) : -1;
+            target >= 0)
+            addDirectoryTree(r, target, out, depth + 1);
     }
 }
 
