@@ -1562,7 +1562,8 @@ TEST_F(BatchConversion, OverwriteWritesThroughLinksAtTheOutputNames) {
     picbasket::Setup.BatchSave.Overwrite = 1;
     QTemporaryDir elsewhere;
     QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/picbasket-links-XXXXXX"));
-    struct stat outStat {}, shmStat {};
+    struct stat outStat {};
+    struct stat shmStat {};
     const bool haveOther = otherFileSystem.isValid() &&
                            ::stat(QFile::encodeName(out_.path()).constData(), &outStat) == 0 &&
                            ::stat(QFile::encodeName(otherFileSystem.path()).constData(),
