@@ -100,13 +100,15 @@ void setTransparency(ImageBox& box, uint8_t transparent, OleColor color) {
 // FreeImage adds its own extension to a name whose extension it lists only in
 // another case ("X.TIF"); such a file, and one that gets more written into it
 // (finish, given the file's name), is written under a lower-case temporary name
-// beside it and renamed onto the name asked for when whole.
+// beside the file replaced (where a link at path leads) and renamed onto the
+// name asked for when whole.
 bool saveWithFreeImage(const QImage& picture, const QString& path, int32_t format, int32_t flags,
                        const std::function<void(const QString&)>& finish = {}) {
     int32_t fif = format;
     if (!finish && fncIsExtensionValid(format, path, Qt::CaseSensitive))
         return fncSavePicture(picture, path, fif, flags) != 0;
-    QTemporaryFile reserved(QFileInfo(path).absolutePath() + "/.picbasket-XXXXXX." +
+    QTemporaryFile reserved(QFileInfo(imagebox::replacedFile(path)).absolutePath() +
+                            "/.picbasket-XXXXXX." +
                             fncGetPrimaryExtension(format));
     if (!reserved.open())
         return false;
@@ -168,6 +170,9 @@ bool savePnm(ImageBox& box, const QString& path, const QString& extension) {
 }
 
 bool saveByExtension(ImageBox& box, const QString& path, AxImage& jpeg2000) {
+    // Every format's save writes through a link at path; one that cannot be
+    // written through is refused in words before anything is encoded.
+    (void)imagebox::replacedFile(path);
     const typFormatOptions& f = Setup.SaveOptions.Formats;
     const QString ext = extensionOf(path);
     if (ext == "bmp") {

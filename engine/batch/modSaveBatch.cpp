@@ -341,6 +341,17 @@ void commitRow(PendingRow& pending, RunState& run) {
         skipTakenTarget(pending, run, target, false);
         return;
     }
+    // A link there is written through where the overwrite rule allows it; one
+    // that cannot be (a link to a folder, a loop...) is listed with its reason.
+    if (Setup.BatchSave.Overwrite == 1) {
+        const QString problem = imagebox::replaceProblem(target);
+        if (!problem.isEmpty()) {
+            if (!result.temporary.isEmpty())
+                QFile::remove(result.temporary);
+            run.unreadable.addRefused(pending.order.row.Text, target + " " + problem);
+            return;
+        }
+    }
     if (result.temporary.isEmpty())
         encodeAtCommit(pending, target);
     // The file takes a name of the user's now: no clean-up may take it for a part

@@ -11,8 +11,12 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
@@ -20,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace picbasket::imagebox {
@@ -92,10 +97,112 @@ bool carriesMark(int fd) {
     return ::fgetxattr(fd, kMark, &value, 1) == 1 && value == '1';
 }
 
+// Removes a hidden temporary file of ours, with our mark, that no live writer
+// holds: its lock can be taken and its name still names the file judged.
+void removeIfAbandoned(const QString& path) {
+    const Descriptor file(::open(QFile::encodeName(path).constData(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !carriesMark(file.fd) || ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
+        return;
+    struct stat named {};
+    if (::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+        ::unlink(QFile::encodeName(path).constData());
+}
+
+// Names earlier versions gave their temporary files, unmarked: ".NAME.XXXXXX",
+// six letters drawn at random by the temporary-file class, beside NAME.
+const QRegularExpression& olderTemporaryPattern() {
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.([A-Za-z]{6})$"));
+    return pattern;
+}
+
+// Six letters drawn at random mix their cases; a word ("backup", "Backup",
+// "BACKUP") does not, and a user's hidden copy may well be named with one. The
+// few drawn names that look like words stay where they are.
+bool looksDrawn(const QString& letters) {
+    bool lowerTail = true;
+    bool allUpper = letters.at(0).isUpper();
+    for (qsizetype i = 1; i < letters.size(); ++i) {
+        lowerTail = lowerTail && letters.at(i).isLower();
+        allUpper = allUpper && letters.at(i).isUpper();
+    }
+    return !lowerTail && !allUpper;
+}
+
+// A leftover of an earlier version is judged by its name, its neighbour and its
+// age: a plain file of this user's with one name only, of that pattern, beside
+// the file NAME (or the link NAME, which those versions wrote beside), last
+// written at least a minute ago.
+bool isOlderLeftover(const QDir& dir, const QString& name, struct stat& st) {
+    const QRegularExpressionMatch match = olderTemporaryPattern().match(name);
+    if (!match.hasMatch() || !looksDrawn(match.captured(2)))
+        return false;
+    struct stat sibling {};
+    if (::lstat(QFile::encodeName(dir.filePath(match.captured(1))).constData(), &sibling) != 0 ||
+        !(S_ISREG(sibling.st_mode) || S_ISLNK(sibling.st_mode)))
+        return false;
+    constexpr time_t settled = 60;
+    return ::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st) == 0 &&
+           S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+           st.st_mtime <= std::time(nullptr) - settled;
+}
+
+using FileId = std::pair<dev_t, ino_t>;
+
+// Which of the files some process holds open, as far as this user may look
+// into other processes' descriptors.
+QSet<FileId> heldOpen(const QSet<FileId>& files) {
+    QSet<FileId> held;
+    DIR* processes = ::opendir("/proc");
+    if (!processes)
+        return files;
+    while (const dirent* process = ::readdir(processes)) {
+        if (process->d_name[0] < '1' || process->d_name[0] > '9')
+            continue;
+        const QByteArray folder = QByteArray("/proc/") + process->d_name + "/fd";
+        DIR* descriptors = ::opendir(folder.constData());
+        if (!descriptors)
+            continue;
+        while (const dirent* descriptor = ::readdir(descriptors)) {
+            if (descriptor->d_name[0] == '.')
+                continue;
+            struct stat st {};
+            const QByteArray link = folder + "/" + descriptor->d_name;
+            if (::stat(link.constData(), &st) == 0 && files.contains({st.st_dev, st.st_ino}))
+                held.insert({st.st_dev, st.st_ino});
+        }
+        ::closedir(descriptors);
+    }
+    ::closedir(processes);
+    return held;
+}
+
+// Removes a leftover of an earlier version when no one locks it (flock or a
+// record lock) and its name still names the file judged.
+void removeIfUnlocked(const QString& path, const FileId& judged) {
+    const Descriptor file(::open(QFile::encodeName(path).constData(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || FileId(st.st_dev, st.st_ino) != judged ||
+        ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
+        return;
+    struct flock record {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    if (::fcntl(file.fd, F_OFD_GETLK, &record) != 0 || record.l_type != F_UNLCK)
+        return;
+    struct stat named {};
+    if (::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+        FileId(named.st_dev, named.st_ino) == judged)
+        ::unlink(QFile::encodeName(path).constData());
+}
+
 // Removes what writers of this program that were killed left in the folder:
-// hidden temporary files of our pattern, with our mark, that no live writer
-// holds: its lock can be taken and its name still names the file judged. Once per
-// folder and process.
+// the marked temporary files no live writer holds, and the unmarked copies of
+// earlier versions no one holds. Once per folder and process.
 void sweepLeftovers(const QString& folder) {
     static QMutex mutex;
     static QSet<QString> swept;
@@ -106,22 +213,102 @@ void sweepLeftovers(const QString& folder) {
         swept.insert(folder);
     }
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral(".*.part")},
-                                             QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (!temporaryPattern().match(name).hasMatch())
-            continue;
-        const QString path = dir.filePath(name);
-        const Descriptor file(::open(QFile::encodeName(path).constData(),
-                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    QList<std::pair<QString, FileId>> older;
+    for (const QString& name : dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden |
+                                                                         QDir::System |
+                                                                         QDir::NoSymLinks)) {
         struct stat st {};
-        if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-            !carriesMark(file.fd) || ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
-            continue;
-        struct stat named {};
-        if (::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
-            named.st_dev == st.st_dev && named.st_ino == st.st_ino)
-            ::unlink(QFile::encodeName(path).constData());
+        if (temporaryPattern().match(name).hasMatch())
+            removeIfAbandoned(dir.filePath(name));
+        else if (isOlderLeftover(dir, name, st))
+            older.append({dir.filePath(name), {st.st_dev, st.st_ino}});
     }
+    if (older.isEmpty())
+        return;
+    QSet<FileId> files;
+    for (const auto& [path, id] : older)
+        files.insert(id);
+    const QSet<FileId> held = heldOpen(files);
+    for (const auto& [path, id] : older)
+        if (!held.contains(id))
+            removeIfUnlocked(path, id);
+}
+
+QString folderPart(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// The file's folder by its real path, so that ".." after a linked folder means
+// what it means to the kernel; empty when the folder is not there.
+QString inRealFolder(const QString& path) {
+    char* real = ::realpath(QFile::encodeName(folderPart(path)).constData(), nullptr);
+    if (!real)
+        return {};
+    const QString folder = QFile::decodeName(real);
+    ::free(real);
+    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') +
+           path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The kernel's own guard against links planted in shared folders, kept whether
+// or not the system turns it on: a link in a sticky folder anyone may write into
+// is followed only when this user or the folder's owner made it.
+bool plantedInSharedFolder(const QString& link, const struct stat& linkStat) {
+    struct stat folder {};
+    if (::stat(QFile::encodeName(folderPart(link)).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return shared && linkStat.st_uid != ::geteuid() && linkStat.st_uid != folder.st_uid;
+}
+
+struct ReplacedFile {
+    QString target;
+    QString problem;
+};
+
+ReplacedFile refused(const QString& problem) {
+    return {{}, problem};
+}
+
+// Follows the links at path one by one, each relative target read from its
+// link's folder, to the file a write replaces.
+ReplacedFile resolveLinks(const QString& path) {
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int links = 0; links <= 40; ++links) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(current).constData(), &st) != 0) {
+            if (links == 0)
+                return {current, {}};
+            // A link that leads nowhere: the file is made where it leads, as cp
+            // does, in a folder that must be there.
+            const QString target = inRealFolder(current);
+            if (target.isEmpty())
+                return refused(QStringLiteral("is a link into a folder that is not there"));
+            return {target, {}};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (links == 0)
+                return {current, {}};
+            if (S_ISDIR(st.st_mode))
+                return refused(QStringLiteral("is a link to a folder"));
+            if (!S_ISREG(st.st_mode))
+                return refused(QStringLiteral("is a link to something that is not a file"));
+            const QString target = inRealFolder(current);
+            return target.isEmpty() ? ReplacedFile{current, {}} : ReplacedFile{target, {}};
+        }
+        if (plantedInSharedFolder(current, st))
+            return refused(QStringLiteral("is a link another user made in a shared folder"));
+        std::vector<char> buffer(PATH_MAX);
+        const ssize_t length = ::readlink(QFile::encodeName(current).constData(), buffer.data(),
+                                          buffer.size());
+        if (length <= 0 || size_t(length) >= buffer.size())
+            return refused(QStringLiteral("is a link that cannot be read"));
+        const QString leadsTo = QFile::decodeName(QByteArray(buffer.data(), length));
+        current = leadsTo.startsWith(QLatin1Char('/')) ? leadsTo
+                                                       : folderPart(current) + "/" + leadsTo;
+    }
+    return refused(QStringLiteral("is a link that leads round in a circle"));
 }
 
 // The finished file's failure is told with the name it was to take: the
@@ -353,19 +540,30 @@ void commit(Temporary& temporary, const QString& target,
     moveIntoPlace(name, target, true);
 }
 
+// A finished file on another file system than its target (a link led there)
+// is copied into the target's folder, and the copy takes the target's place.
+void moveAcross(const QString& temporaryPath, const QString& target, const QString& path) {
+    const Descriptor source(::open(QFile::encodeName(temporaryPath).constData(),
+                                   O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (source.fd < 0 || ::fstat(source.fd, &st) != 0)
+        cannotWrite(path, "the finished file could not be opened");
+    Temporary copy(target);
+    copyInto(source.fd, copy.fd(), qint64(st.st_size), path);
+    commit(copy, target, {});
+}
+
 } // namespace
 
 QString replacedFile(const QString& path) {
-    QFileInfo info(path);
-    // A chain of links is followed to its end; a link that leads nowhere is
-    // written where it leads.
-    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops) {
-        const QString canonical = info.canonicalFilePath();
-        if (!canonical.isEmpty())
-            return canonical;
-        info = QFileInfo(info.symLinkTarget());
-    }
-    return info.absoluteFilePath();
+    const ReplacedFile replaced = resolveLinks(path);
+    if (!replaced.problem.isEmpty())
+        cannotWrite(path, QStringLiteral("it ") + replaced.problem);
+    return replaced.target;
+}
+
+QString replaceProblem(const QString& path) {
+    return resolveLinks(path).problem;
 }
 
 bool writeNewFile(const QString& path, const QByteArray& bytes,
@@ -412,17 +610,27 @@ bool editCopy(const QString& path, const std::function<bool(int fd)>& edit) {
 bool moveIntoPlace(const QString& temporaryPath, const QString& path, bool replace) {
     const QByteArray from = QFile::encodeName(temporaryPath);
     try {
+        // A name taken is not replaced, whatever stands there; a name replaced
+        // is replaced where it leads.
+        const QString target = replace ? replacedFile(path) : QFileInfo(path).absoluteFilePath();
+        sweepLeftovers(QFileInfo(target).absolutePath());
         syncToDisk(temporaryPath, path);
-        takeOwnerAndMode(temporaryPath, path);
+        takeOwnerAndMode(temporaryPath, target);
         if (!replace) {
-            if (!renameNoReplace(temporaryPath, path)) {
+            if (!renameNoReplace(temporaryPath, target)) {
                 ::unlink(from.constData());
                 return false;
             }
-        } else if (std::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
-            cannotWrite(path, "the finished file could not take its name");
+        } else if (std::rename(from.constData(), QFile::encodeName(target).constData()) != 0) {
+            if (errno != EXDEV)
+                cannotWrite(path, "the finished file could not take its name");
+            moveAcross(temporaryPath, target, path);
+            ::unlink(from.constData());
+            return true;
         }
-        syncFolder(path);
+        syncFolder(target);
+        if (QFileInfo(temporaryPath).absolutePath() != QFileInfo(target).absolutePath())
+            syncFolder(temporaryPath);
         return true;
     } catch (...) {
         ::unlink(from.constData());

@@ -305,8 +305,9 @@ void rateForPixelsOnly(const grk_image* image, grk_cparameters& params, const So
     params.layer_rate[0] = pixelBytes / (codestream + double(jp2BoxBytes(image, params, s)));
 }
 
-void checkTarget(const QString& path) {
-    const QFileInfo target(path);
+// The file written is the one a link at path leads to; the words name path.
+void checkTarget(const QString& replaced, const QString& path) {
+    const QFileInfo target(replaced);
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir())
         raiseError(err::PathNotFound,
@@ -318,14 +319,15 @@ void checkTarget(const QString& path) {
                    QStringLiteral("Cannot write to the folder of \"%1\"").arg(path));
 }
 
-// A short hidden name in the target's folder, made and locked here: its length
-// does not depend on the target's, so a target whose name is near the file system's
-// limit can still be written through it, and the lock keeps another run's clean-up
-// of left-over part files away from it.
-QString createTemporaryFor(const QString& path, PartFileLock& lock) {
+// A short hidden name in the folder of the file written (where a link at path
+// leads, so the rename stays on one file system), made and locked here: its
+// length does not depend on the target's, so a target whose name is near the file
+// system's limit can still be written through it, and the lock keeps another
+// run's clean-up of left-over part files away from it.
+QString createTemporaryFor(const QString& replaced, const QString& path, PartFileLock& lock) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const quint32 tag = QRandomGenerator::global()->generate();
-        const QString name = QFileInfo(path).dir().filePath(
+        const QString name = QFileInfo(replaced).dir().filePath(
             QStringLiteral(".jp2-%1.part").arg(tag, 8, 16, QLatin1Char('0')));
         if (lock.create(name))
             return name;
@@ -371,7 +373,10 @@ void encodeImage(QImage image, const QString& path, Container container, int rat
     if (rate < lowestRate || rate > losslessRate)
         raiseError(err::InvalidProcedureCall,
                    QStringLiteral("The compression rate %1 is outside 1 to 25").arg(rate));
-    checkTarget(path);
+    // A link at path is written through; one that cannot be is refused here, in
+    // words, before the encode.
+    const QString replaced = imagebox::replacedFile(path);
+    checkTarget(replaced, path);
     GrokSession::ensureStarted();
     GrokSession::clearMessages();
     Source source = makeSource(image);
@@ -387,7 +392,7 @@ void encodeImage(QImage image, const QString& path, Container container, int rat
     source.pixels = QImage();
     image = QImage();
     PartFileLock lock;
-    const QString temporary = createTemporaryFor(path, lock);
+    const QString temporary = createTemporaryFor(replaced, path, lock);
     try {
         writeCodestream(reinterpret_cast<grk_image*>(grokImage.get()), params, temporary, path);
         if (QFileInfo(temporary).size() <= 0)

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,6 +35,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
 
 using namespace picbasket;
 
@@ -1532,6 +1534,148 @@ TEST_F(BatchConversion, RowsWhoseNameWasTakenDuringTheRunAreNamed) {
     // The link leads nowhere still, so the listing of files leaves it out.
     EXPECT_EQ(written(), (QStringList{"a.jp2", "b.jp2", "d.jp2"}));
     EXPECT_TRUE(errors_.reports().empty());
+}
+
+namespace {
+
+QByteArray linkTarget(const QString& link) {
+    char target[4096] = {};
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), target, sizeof target - 1);
+    return n > 0 ? QByteArray(target, n) : QByteArray();
+}
+
+QStringList hiddenNames(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot)
+        .filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+} // namespace
+
+// With overwrite on, a link standing at an output name is written through: the
+// file it leads to (by a relative target, through a chain of links, on another
+// file system, or not there yet) takes the row's picture and keeps its mode,
+// owner and group, and the link stays as it was. A link that cannot be written
+// through is listed with its reason, and what it leads to is left alone.
+TEST_F(BatchConversion, OverwriteWritesThroughLinksAtTheOutputNames) {
+    RowsInFlight oneAtATime(1);
+    picbasket::Setup.BatchSave.Overwrite = 1;
+    QTemporaryDir elsewhere;
+    QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/picbasket-links-XXXXXX"));
+    struct stat outStat {};
+    struct stat shmStat {};
+    const bool haveOther = otherFileSystem.isValid() &&
+                           ::stat(QFile::encodeName(out_.path()).constData(), &outStat) == 0 &&
+                           ::stat(QFile::encodeName(otherFileSystem.path()).constData(),
+                                  &shmStat) == 0 &&
+                           outStat.st_dev != shmStat.st_dev;
+    const auto there = [&](const QString& name) { return QDir(elsewhere.path()).filePath(name); };
+    const auto link = [&](const QString& to, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(out(at)).constData()),
+                  0)
+            << qPrintable(at);
+    };
+    const QString up = "../" + QFileInfo(elsewhere.path()).fileName() + "/";
+    const bool root = ::geteuid() == 0;
+
+    // Written through.
+    writeBytes(there("relative.jp2"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(there("relative.jp2")).constData(), 0604), 0);
+    if (root)
+        ASSERT_EQ(::chown(QFile::encodeName(there("relative.jp2")).constData(), 4321, 4322), 0);
+    link(up + "relative.jp2", "a.jp2");
+    writeBytes(there("chain.jp2"), "old");
+    link(there("chain.jp2"), "hop.jp2");
+    link("hop.jp2", "b.jp2");
+    link(there("new.jp2"), "c.jp2");
+    const QString otherFile = QDir(otherFileSystem.path()).filePath("other.jp2");
+    if (haveOther) {
+        writeBytes(otherFile, "old");
+        link(otherFile, "d.jp2");
+    }
+    // Refused.
+    ASSERT_TRUE(QDir(elsewhere.path()).mkpath("folder"));
+    link(there("folder"), "e.jp2");
+    link("f.jp2", "f.jp2");
+    link(there("missing/g.jp2"), "g.jp2");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(there("pipe")).constData(), 0600), 0);
+    link(there("pipe"), "h.jp2");
+
+    const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+    std::map<QString, QImage> pictures;
+    for (int i = 0; i < 8; ++i) {
+        if (!haveOther && QString(names[i]) == "d")
+            continue;
+        pictures[names[i]] = gradient(8 + i, 6);
+        addPng(names[i], pictures[names[i]]);
+    }
+    const std::map<QString, QByteArray> links = [&] {
+        std::map<QString, QByteArray> before;
+        for (const char* name : names)
+            before[name] = linkTarget(out(QString(name) + ".jp2"));
+        return before;
+    }();
+
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(errors_.reports().empty());
+
+    for (const char* name : names)
+        EXPECT_EQ(linkTarget(out(QString(name) + ".jp2")), links.at(name)) << name;
+    EXPECT_EQ(decodeOutside(there("relative.jp2")), pictures["a"]);
+    EXPECT_EQ(decodeOutside(there("chain.jp2")), pictures["b"]);
+    EXPECT_EQ(decodeOutside(there("new.jp2")), pictures["c"]);
+    if (haveOther)
+        EXPECT_EQ(decodeOutside(otherFile), pictures["d"]);
+    struct stat kept {};
+    ASSERT_EQ(::stat(QFile::encodeName(there("relative.jp2")).constData(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0604u);
+    if (root) {
+        EXPECT_EQ(kept.st_uid, 4321u);
+        EXPECT_EQ(kept.st_gid, 4322u);
+    }
+    EXPECT_TRUE(QDir(there("folder")).isEmpty());
+    struct stat pipe {};
+    ASSERT_EQ(::stat(QFile::encodeName(there("pipe")).constData(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+    EXPECT_EQ(hiddenNames(out_.path()), QStringList());
+    EXPECT_EQ(hiddenNames(elsewhere.path()), QStringList());
+    if (haveOther)
+        EXPECT_EQ(hiddenNames(otherFileSystem.path()), QStringList());
+
+    ASSERT_EQ(messages_.shown().size(), 1u);
+    EXPECT_EQ(messages_.shown()[0].text.split("\r\n"),
+              (QStringList{"These files were read but could not be written:",
+                           "e: " + out("e.jp2") + " is a link to a folder",
+                           "f: " + out("f.jp2") + " is a link that leads round in a circle",
+                           "g: " + out("g.jp2") + " is a link into a folder that is not there",
+                           "h: " + out("h.jp2") + " is a link to something that is not a file"}));
+}
+
+// A link in a shared sticky folder that another user made is not followed, as
+// the kernel's own guard would not follow it: the row is listed and the file
+// the link leads to keeps its bytes.
+TEST_F(BatchConversion, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a link of another user's here";
+    picbasket::Setup.BatchSave.Overwrite = 1;
+    QTemporaryDir elsewhere;
+    ASSERT_EQ(::chmod(QFile::encodeName(out_.path()).constData(), 01777), 0);
+    const QString victim = QDir(elsewhere.path()).filePath("victim.jp2");
+    writeBytes(victim, "the user's own");
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(),
+                        QFile::encodeName(out("a.jp2")).constData()),
+              0);
+    ASSERT_EQ(::lchown(QFile::encodeName(out("a.jp2")).constData(), 4321, 4321), 0);
+    addPng("a", gradient(8, 8));
+
+    EXPECT_TRUE(run());
+    EXPECT_EQ(readBytes(victim), "the user's own");
+    EXPECT_EQ(linkTarget(out("a.jp2")), QFile::encodeName(victim));
+    ASSERT_EQ(messages_.shown().size(), 1u);
+    EXPECT_EQ(messages_.shown()[0].text.split("\r\n"),
+              (QStringList{"This file was read but could not be written:",
+                           "a: " + out("a.jp2") +
+                               " is a link another user made in a shared folder"}));
 }
 
 namespace {

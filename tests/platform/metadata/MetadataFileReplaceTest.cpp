@@ -28,6 +28,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace picbasket {
@@ -480,6 +481,80 @@ TEST(MetadataFileReplace, AWriteRemovesOnlyAbandonedCopiesOfItsOwn) {
     EXPECT_TRUE(QFileInfo::exists(live));
     EXPECT_TRUE(QFileInfo::exists(users));
     EXPECT_TRUE(QFileInfo::exists(otherName));
+}
+
+// Sets the file's times back by that many seconds, as a copy a killed writer
+// left some time ago has them.
+void ageBy(const QString& path, int seconds) {
+    struct timespec times[2] {};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times,
+                          AT_SYMLINK_NOFOLLOW),
+              0);
+}
+
+// Unmarked copies that earlier versions left (".NAME.XXXXXX", six random
+// letters, beside NAME) go with the first write into their folder; every
+// look-alike stays: one whose NAME is not there, one a process holds open, one
+// written a moment ago, word-named copies, names not of exactly that pattern, a
+// second name of another file, a link and a folder of such a name.
+TEST(MetadataFileReplace, AWriteRemovesEarlierVersionsLeftoversAndNoLookAlike) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("other"));
+    const QString photo = dir.filePath("photo.jpg");
+    test::writeJpeg(photo);
+    test::writeFile(dir.filePath("notes.txt"), "notes");
+    test::writeFile(dir.filePath("other/kept.jpg"), "a user's photo");
+    ASSERT_TRUE(QFile::link(photo, dir.filePath("album.jpg")));
+    const struct {
+        const char* name;
+        bool goes;
+    } files[] = {
+        {".photo.jpg.QwErTy", true},   // an edit of photo.jpg killed before its rename
+        {".album.jpg.zXcVbN", true},   // one beside a link, where those versions wrote
+        {".notes.txt.mNbVcX", true},
+        {".gone.jpg.QwErTy", false},   // no gone.jpg
+        {".photo.jpg.HeLdOp", false},  // open in another process
+        {".photo.jpg.FrEsHx", false},  // written a moment ago
+        {".photo.jpg.backup", false},  // words, not drawn letters
+        {".photo.jpg.Backup", false},
+        {".photo.jpg.BACKUP", false},
+        {".photo.jpg.Ab12Cd", false},  // digits: never in those names
+        {".photo.jpg.QwErTyU", false}, // seven letters
+        {"photo.jpg.QwErTy", false},   // not hidden
+        {".photo.jpg.HaRdLk", false},  // a second name of a user's file
+    };
+    for (const auto& f : files)
+        if (QString(f.name) != ".photo.jpg.HaRdLk")
+            test::writeFile(dir.filePath(f.name), QByteArray(1000, 'x'));
+    ASSERT_EQ(::link(QFile::encodeName(dir.filePath("other/kept.jpg")).constData(),
+                     QFile::encodeName(dir.filePath(".photo.jpg.HaRdLk")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(dir.filePath("other/kept.jpg"), dir.filePath(".photo.jpg.LiNkEd")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(".photo.jpg.FoLdEr"));
+    for (const auto& f : files)
+        if (QString(f.name) != ".photo.jpg.FrEsHx")
+            ageBy(dir.filePath(f.name), 3600);
+    ageBy(dir.filePath(".photo.jpg.LiNkEd"), 3600);
+    ageBy(dir.filePath(".photo.jpg.FoLdEr"), 3600);
+
+    QProcess holder;
+    holder.setStandardInputFile(dir.filePath(".photo.jpg.HeLdOp"));
+    holder.start("sleep", {"60"});
+    ASSERT_TRUE(holder.waitForStarted());
+
+    editArtist(photo, QStringLiteral("Sweeper"));
+    holder.kill();
+    holder.waitForFinished();
+
+    for (const auto& f : files)
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(f.name)), !f.goes) << f.name;
+    EXPECT_TRUE(QFileInfo(dir.filePath(".photo.jpg.LiNkEd")).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir.filePath(".photo.jpg.FoLdEr")).isDir());
+    EXPECT_EQ(test::readFile(dir.filePath("other/kept.jpg")), "a user's photo");
+    EXPECT_TRUE(QFileInfo(dir.filePath("album.jpg")).isSymLink());
 }
 
 } // namespace

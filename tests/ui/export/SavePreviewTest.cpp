@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace picbasket;
 
@@ -429,6 +430,92 @@ TEST_F(SavePreviewTest, UnwritableFolderShowsTheMessage) {
         if (r.reported)
             EXPECT_EQ(errors.reports().back().source, "fncSavePreviewImage");
     }
+    EXPECT_FALSE(QFileInfo::exists(folder.file("gone")));
+}
+
+namespace {
+
+QByteArray linkTarget(const QString& link) {
+    char target[4096] = {};
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), target, sizeof target - 1);
+    return n > 0 ? QByteArray(target, n) : QByteArray();
+}
+
+QStringList hiddenNames(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot)
+        .filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+} // namespace
+
+// A save onto a link writes through it on every route (the box's own writers,
+// FreeImage by name and by a temporary name, the JPEG 2000 encoder): the file the
+// link leads to, in another folder, takes the picture in the format of the name
+// and keeps its mode, and the link stays as it was.
+TEST_F(SavePreviewTest, SavesOntoALinkWriteThroughItOnEveryRoute) {
+    if (!haveTool("identify"))
+        GTEST_SKIP() << "identify missing";
+    formats().TIFF.Compression = 4;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("links") && QDir(folder.path()).mkpath("photos"));
+    const struct {
+        const char* name;
+        const char* format;
+    } rows[] = {
+        {"shot.png", "PNG"},  {"shot.tif", "TIFF"}, {"SHOT.TGA", "TGA"},
+        {"shot.jp2", "JP2"},  {"shot.ppm", "PPM"},  {"shot.jpg", "JPEG"},
+    };
+    for (const auto& r : rows) {
+        const QString target = folder.file(QStringLiteral("photos/") + r.name);
+        const QString link = folder.file(QStringLiteral("links/") + r.name);
+        const QByteArray relative = QByteArray("../photos/") + r.name;
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("the old photo") > 0);
+        old.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0604), 0);
+        ASSERT_EQ(::symlink(relative.constData(), QFile::encodeName(link).constData()), 0);
+
+        ASSERT_TRUE(fncSavePreviewImage(box, link, jp2)) << r.name;
+
+        EXPECT_EQ(linkTarget(link), relative) << r.name;
+        EXPECT_EQ(identify(target), QString(r.format) + " 64x48") << r.name;
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u) << r.name;
+    }
+    EXPECT_EQ(hiddenNames(folder.file("links")), QStringList());
+    EXPECT_EQ(hiddenNames(folder.file("photos")), QStringList());
+    EXPECT_TRUE(errors.reports().empty());
+}
+
+// A link that cannot be written through refuses the save with the reason, on
+// the box's route and the encoder's alike, and leaves what it leads to alone.
+TEST_F(SavePreviewTest, ALinkToAFolderOrInACircleRefusesTheSaveInWords) {
+    ASSERT_TRUE(QDir(folder.path()).mkpath("photos"));
+    const QString into = folder.file("photos");
+    const struct {
+        const char* name;
+        const char* leadsTo;
+        const char* reason;
+    } rows[] = {
+        {"a.png", "photos", "it is a link to a folder"},
+        {"a.jp2", "photos", "it is a link to a folder"},
+        {"a.tif", "photos", "it is a link to a folder"},
+        {"b.png", "b.png", "it is a link that leads round in a circle"},
+        {"c.jp2", "gone/c.jp2", "it is a link into a folder that is not there"},
+    };
+    for (const auto& r : rows) {
+        const QString link = folder.file(r.name);
+        ASSERT_EQ(::symlink(r.leadsTo, QFile::encodeName(link).constData()), 0);
+        const size_t before = errors.reports().size();
+        EXPECT_FALSE(fncSavePreviewImage(box, link, jp2)) << r.name;
+        ASSERT_EQ(errors.reports().size(), before + 1) << r.name;
+        EXPECT_EQ(errors.reports().back().description,
+                  "The file " + link + " could not be written: " + r.reason)
+            << r.name;
+        EXPECT_EQ(linkTarget(link), QByteArray(r.leadsTo)) << r.name;
+    }
+    EXPECT_TRUE(QDir(into).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.file("gone")));
 }
 
