@@ -193,6 +193,19 @@ TEST(DataProofCorrupt, TiffTilesAndJpegColourAreRefusedWithinTheBound) {
     expectRefusedWithinBound("tiff-jpeg-ycbcr-8192-290mb.tif", false);
 }
 
+// Codings without a largest ratio: subsampled colour of a few bytes of ZSTD or
+// LZMA (and deflate, held to its ratio), and WebP strips whose bitstream claims
+// the whole page: lossy, 16383 x 16383 with its first partition cut; lossless,
+// 9600 x 9600 with 64 KiB of pixels at a bit each.
+TEST(DataProofCorrupt, TiffCodingsWithoutARatioAreRefusedWithinTheBound) {
+    expectRefusedWithinBound("tiff-ycbcr-zstd-16384-402mb.tif", true);
+    expectRefusedWithinBound("tiff-ycbcr-lzma-16384-402mb.tif", true);
+    expectRefusedWithinBound("tiff-ycbcr-deflate-16384-402mb.tif", true);
+    expectRefusedWithinBound("tiff-webp-lossy-16383-805mb.tif", true);
+    // A lossless stream that ends before its pixels cannot be told from a garbled one.
+    expectRefusedWithinBound("tiff-webp-lossless-9600-276mb.tif", false);
+}
+
 namespace {
 
 void put16(QByteArray& b, int at, uint32_t v) {

@@ -440,7 +440,7 @@ TEST(TiffClaimsCorrupt, FewBytesClaimingAHugePageAreRefusedEverywhere) {
         try {
             box.LoadFromFile(path);
         } catch (const AppError& e) {
-            EXPECT_TRUE(e.description().contains("too short")) << qPrintable(e.description());
+            EXPECT_TRUE(e.description().contains("cut short")) << qPrintable(e.description());
         }
     }
 }
