@@ -257,11 +257,12 @@ QByteArray rowsCopy(const TiffHandle& handle, const TiffPageLayout& p, TiffPageL
     if (blocks.any()) {
         const uint32_t rps = std::clamp<uint32_t>(copy.rowsPerStrip, 1, copy.height);
         // A strip of rows not whole blocks would end in a half row of the copy.
-        if (blocks.across == 0 || blocks.down == 0 || p.bits != 8 || p.samples != 3 ||
-            p.planes() || (rps % blocks.down != 0 && rps < copy.height))
+        if (blocks.across == 0 || blocks.down == 0 || p.bits != 8 || p.samples != 3 || p.planes() ||
+            (rps % blocks.down != 0 && rps < copy.height))
             return {};
         const uint64_t blockBytes = uint64_t(blocks.across) * blocks.down + 2;
-        const uint64_t width = (uint64_t(copy.width) + blocks.across - 1) / blocks.across * blockBytes;
+        const uint64_t width =
+            (uint64_t(copy.width) + blocks.across - 1) / blocks.across * blockBytes;
         if (width > 0xFFFFFFFFu)
             return {};
         copy.width = uint32_t(width);
@@ -337,7 +338,7 @@ QByteArray rowsCopy(const TiffHandle& handle, const TiffPageLayout& p, TiffPageL
             if (blocks.any()) {
                 const uint16_t tag = uint16_t(get(entry, 2));
                 setLong(entry, tag,
-                        tag == TIFFTAG_PHOTOMETRIC      ? PHOTOMETRIC_MINISBLACK
+                        tag == TIFFTAG_PHOTOMETRIC       ? PHOTOMETRIC_MINISBLACK
                         : tag == TIFFTAG_SAMPLESPERPIXEL ? 1
                                                          : 8);
                 ++patched;
