@@ -11,6 +11,7 @@
 #include "engine/loading/modBitmapPro.h"
 #include "platform/decoders/ImageFileCheck.h"
 #include "platform/imagebox/ImageBox.h"
+#include "platform/imagebox/TiffPageCopy.h"
 #include "tests/common/TestSupport.h"
 #include "tests/engine/loading/RouteInChild.h"
 
@@ -148,6 +149,9 @@ TEST(DataProofChild, RunsOneRoute) {
             int32_t w = 0, h = 0;
             loaded = !LoadPic(path, sizemode::Original, -1, -1, 0xFFFFFF, w, h).isNull();
             words = fncLoadFailureReason(path);
+        } else if (route == "split") {
+            // The page split's reduced decode of a page for its thumbnail.
+            loaded = !imagebox::reducedTiffPage(readFile(path), 0, 96, 96).isNull();
         } else if (route == "box") {
             ImageBox box;
             box.LoadFromFile(path);
@@ -204,6 +208,19 @@ TEST(DataProofCorrupt, TiffCodingsWithoutARatioAreRefusedWithinTheBound) {
     expectRefusedWithinBound("tiff-webp-lossy-16383-805mb.tif", true);
     // A lossless stream that ends before its pixels cannot be told from a garbled one.
     expectRefusedWithinBound("tiff-webp-lossless-9600-276mb.tif", false);
+    // The page split's reduced decode reads rows and allocates no page, but
+    // libtiff's WebP codec would take a whole strip for the first of them.
+    for (const char* name : {"tiff-webp-lossy-16383-805mb.tif", "tiff-webp-lossless-9600-276mb.tif",
+                             "tiff-ycbcr-zstd-16384-402mb.tif"}) {
+        const RouteOutcome o =
+            runRouteInChild("split", testDataFolder() + "/claims/" + QString::fromLatin1(name));
+        ASSERT_TRUE(o.ran) << name;
+        EXPECT_FALSE(o.loaded) << name;
+        EXPECT_FALSE(o.words.contains("memory")) << name << ": " << qPrintable(o.words);
+        if (!underSanitizer) {
+            EXPECT_LT(o.rise, Bound) << name << ": " << o.rise / MiB << " MiB";
+        }
+    }
 }
 
 namespace {
