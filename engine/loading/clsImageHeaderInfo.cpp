@@ -5,6 +5,7 @@
 #include "core/RegularFile.h"
 #include "platform/decoders/BmpHeader.h"
 #include "platform/decoders/PngHeader.h"
+#include "platform/decoders/TiffHeader.h"
 
 #include <QFile>
 #include <algorithm>
@@ -23,9 +24,6 @@ uint32_t u8At(const QByteArray& b, int i) {
 // Two bytes, low then high.
 uint32_t le16(const QByteArray& b, int i) {
     return u8At(b, i) | u8At(b, i + 1) << 8;
-}
-uint32_t le32(const QByteArray& b, int i) {
-    return le16(b, i) | le16(b, i + 2) << 16;
 }
 uint32_t be16(const QByteArray& b, int i) {
     return u8At(b, i) << 8 | u8At(b, i + 1);
@@ -86,8 +84,8 @@ void clsImageHeaderInfo::readBmp(const QByteArray& head) {
     static const uint32_t infoLengths[] = {12, 16, 40, 52, 56, 64, 108, 124};
     static const int depths[] = {1, 2, 4, 8, 16, 24, 32, 64};
     const std::optional<decoders::BmpHeader> header = decoders::readBmpHeader(head);
-    if (!header || std::find(std::begin(infoLengths), std::end(infoLengths),
-                             header->infoLength) == std::end(infoLengths))
+    if (!header || std::find(std::begin(infoLengths), std::end(infoLengths), header->infoLength) ==
+                       std::end(infoLengths))
         return;
     const qint64 width = header->width, height = header->height();
     const int bitsPerPixel = header->bitCount;
@@ -127,58 +125,37 @@ bool clsImageHeaderInfo::ReadJPEG_TIFF_PNG_Header(const QString& fileName) {
     return read;
 }
 
+// The first directory through the decoders' one TIFF header reader. The view
+// takes classic little-endian files only; a width or height of a type other than
+// SHORT or LONG, or past 31 bits, is no size, and an XResolution that cannot be
+// read or divides by zero ends the read (the size read so far stays).
 bool clsImageHeaderInfo::readTiff(QFile& file) {
-    const QByteArray head = take(file, 6);
-    const qint64 directory = le32(head, 2);
-    if (u8At(head, 0) != 0x2A || directory + 2 > file.size() || !file.seek(directory))
+    const std::optional<decoders::TiffFirstDirectory> d = decoders::readTiffFirstDirectory(file);
+    if (!d || !d->littleEndian || d->bigTiff)
         return false;
-    const uint32_t count = le16(take(file, 2), 0);
-    const QByteArray entries = take(file, qint64(count) * 12);
-    double xResolution = 0.0;
-    int unit = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        if (!readTiffEntry(file, entries.mid(int(i) * 12, 12), xResolution, unit))
+    const auto size = [](const std::optional<decoders::TiffEntry>& e, int32_t& into) {
+        if (!e)
+            return true;
+        if ((e->type != 3 && e->type != 4) || !e->number || !fitsInt32(uint32_t(*e->number)))
             return false;
+        into = int32_t(*e->number);
+        return true;
+    };
+    if (!size(d->width, width_) || !size(d->height, height_))
+        return false;
+    double xResolution = 0.0;
+    if (d->xResolution) {
+        if (!d->xResolutionValue || d->xResolutionValue->second == 0)
+            return false;
+        xResolution = double(d->xResolutionValue->first) / double(d->xResolutionValue->second);
+    }
+    const int unit =
+        d->resolutionUnit && d->resolutionUnit->number ? int(*d->resolutionUnit->number & 0xFF) : 0;
     const double dpi = unit == 2 ? roundHalfEven(xResolution) : std::floor(xResolution * 2.54);
     if (!setDpi(dpi_, dpi) || width_ <= 0 || height_ <= 0)
         return false;
     bitsPerPixel_ = 24;
     return true;
-}
-
-// The value field of every entry is read as 32 bits, whatever the entry's type:
-// short values sit in its low half with zeros above. The width and height are
-// read as their type says (a short's upper half may hold anything), and a size of
-// another type is none.
-bool clsImageHeaderInfo::readTiffEntry(QFile& file, const QByteArray& entry, double& xResolution,
-                                       int& unit) {
-    uint32_t value = le32(entry, 8);
-    switch (le16(entry, 0)) {
-    case 256:
-    case 257:
-        if (le16(entry, 2) == 3)
-            value = le16(entry, 8);
-        else if (le16(entry, 2) != 4)
-            return false;
-        if (!fitsInt32(value))
-            return false;
-        (le16(entry, 0) == 256 ? width_ : height_) = int32_t(value);
-        return true;
-    case 282: {
-        if (!file.seek(value))
-            return false;
-        const QByteArray rational = take(file, 8);
-        if (le32(rational, 4) == 0)
-            return false;
-        xResolution = double(le32(rational, 0)) / double(le32(rational, 4));
-        return true;
-    }
-    case 296:
-        unit = int(value & 0xFF);
-        return true;
-    default:
-        return true;
-    }
 }
 
 namespace {

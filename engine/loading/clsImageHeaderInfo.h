@@ -38,7 +38,6 @@ private:
     bool readTiff(QFile& file);
     bool readJpeg(QFile& file);
     bool readPng(QFile& file);
-    bool readTiffEntry(QFile& file, const QByteArray& entry, double& xResolution, int& unit);
     bool readJpegFrame(const QByteArray& data);
     bool readJpegDensity(const QByteArray& data);
     bool readPngHeader(const QByteArray& data);

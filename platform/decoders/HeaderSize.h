@@ -22,7 +22,8 @@ std::optional<StatedHeader> pngStatedHeader(const QByteArray& bytes);
 std::optional<StatedHeader> bmpStatedHeader(const QByteArray& bytes);
 // GIF: the logical screen.
 std::optional<StatedHeader> gifStatedHeader(const QByteArray& bytes);
-// TIFF: the first page, classic and BigTIFF, either byte order.
+// TIFF: the first page, classic and BigTIFF, either byte order, through the one
+// TIFF header reader (TiffHeader.h).
 std::optional<StatedHeader> tiffStatedHeader(const QByteArray& bytes);
 
 } // namespace picbasket::decoders

@@ -22,6 +22,10 @@ const QString GarbledData = QStringLiteral("The file is damaged: its image data 
 // A sound file whose coding the libraries do not take (samples deeper than they
 // hold, a coding they were built without) is no damage.
 const QString UnreadKind = QStringLiteral("The file is of a kind this program does not read.");
+// A library that could not take the memory a picture needs says nothing of the
+// file's data.
+const QString TooLargeForMemory =
+    QStringLiteral("The picture is too large for the memory this program may use.");
 
 bool containsAny(const QString& text, std::initializer_list<const char*> words) {
     for (const char* word : words)
@@ -32,6 +36,9 @@ bool containsAny(const QString& text, std::initializer_list<const char*> words) 
 
 // The cause a library's report names, in one sentence per cause.
 QString causeOf(const QString& library) {
+    if (containsAny(library, {"out of memory", "cannot allocate", "can not allocate",
+                              "not enough memory", "memory allocation failed"}))
+        return TooLargeForMemory;
     if (containsAny(library, {"unsupported", "not supported", "only supports", "not configured"}))
         return UnreadKind;
     if (containsAny(library, {"premature end", "not enough", "read error", "io error",
@@ -78,6 +85,8 @@ const Rewording Rewordings[] = {
      "Its content is no image format this program reads."},
     {"The BMP file is damaged: its layout is not direct colour",
      "The file is a kind of BMP this program does not read."},
+    {"The TIFF data is too short for the page it describes",
+     "The file is damaged: it is cut short."},
     {"The BMP file is damaged: a colour mask is not one run of bits",
      "The BMP file is damaged: its colour masks are garbled."},
     {"The BMP file is damaged: a colour mask lies outside the pixel",

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/ImageLimits.h"
+#include "platform/decoders/TiffWebpProof.h"
 
 #include <algorithm>
 #include <cstring>
@@ -123,6 +124,8 @@ void checkTiffDataCanHoldPage(const TiffHandle& handle, const TiffPageLayout& p)
     handle.check("The TIFF data is damaged");
     if (short_)
         handle.fail("The TIFF data is too short for the page it describes");
+    if (p.compression == COMPRESSION_WEBP)
+        checkTiffWebpHeaders(handle, p);
 }
 
 bool tiffPageNeedsProof(const TiffHandle& handle, const TiffPageLayout& p) {
@@ -190,12 +193,31 @@ void proveStrilesOf(const TiffHandle& handle, const TiffPageLayout& p) {
     });
 }
 
-// A copy of the data whose current directory reads each tile of the page as a
-// strip of its own: the page as wide as a tile, a strip a tile long, the tiles
-// stacked down the page one after another (a plane's, then the next plane's).
-// Every other tag stays, so the tiles decode as they would. Empty when the
-// directory is not where libtiff read it.
-QByteArray tilesAsStrips(const TiffHandle& handle, const TiffPageLayout& p, uint32_t& height) {
+// Subsampled colour that is not JPEG-coded: libtiff gives its data by whole
+// strips or tiles only, blocks of `across` x `down` luma samples and their two
+// chroma samples. {1, 1} for every other page.
+struct Subsampling {
+    uint16_t across = 1, down = 1;
+    bool any() const { return across != 1 || down != 1; }
+};
+
+Subsampling subsamplingOf(const TiffHandle& handle, const TiffPageLayout& p) {
+    Subsampling s;
+    if (p.photometric == PHOTOMETRIC_YCBCR && p.compression != COMPRESSION_JPEG &&
+        p.compression != COMPRESSION_OJPEG)
+        TIFFGetFieldDefaulted(handle.get(), TIFFTAG_YCBCRSUBSAMPLING, &s.across, &s.down);
+    return s;
+}
+
+// A copy of the data whose current directory reads the page's data as strips
+// that libtiff decodes row by row. Tiles become strips of their own: the page as
+// wide as a tile, a strip a tile long, the tiles stacked down the page one after
+// another (a plane's, then the next plane's). Subsampled colour becomes one byte
+// a sample, a row of the copy a row of blocks, so each row holds exactly the bytes
+// of its blocks. Every other tag stays, so the data decodes as it would (a
+// predictor is dropped: it changes no byte's place). Empty when the directory is
+// not where libtiff read it, or the page cannot be laid out so.
+QByteArray rowsCopy(const TiffHandle& handle, const TiffPageLayout& p, TiffPageLayout& copy) {
     QByteArray b = handle.data();
     if (b.size() < 16 || (!b.startsWith("II") && !b.startsWith("MM")))
         return {};
@@ -218,12 +240,38 @@ QByteArray tilesAsStrips(const TiffHandle& handle, const TiffPageLayout& p, uint
     const uint64_t entries = get(qint64(ifd), countBytes);
     if (ifd + countBytes + entries * entryBytes > uint64_t(b.size()))
         return {};
-    const uint32_t across = (p.width + p.tileWidth - 1) / p.tileWidth;
-    const uint32_t down = (p.height + p.tileLength - 1) / p.tileLength;
-    const uint64_t stacked = uint64_t(p.tileLength) * across * down;
-    if (stacked > 0xFFFFFFFFu)
-        return {};
-    height = uint32_t(stacked);
+
+    copy = p;
+    copy.tiled = false;
+    if (p.tiled) {
+        const uint32_t across = (p.width + p.tileWidth - 1) / p.tileWidth;
+        const uint32_t down = (p.height + p.tileLength - 1) / p.tileLength;
+        const uint64_t stacked = uint64_t(p.tileLength) * across * down;
+        if (stacked > 0xFFFFFFFFu)
+            return {};
+        copy.width = p.tileWidth;
+        copy.height = uint32_t(stacked);
+        copy.rowsPerStrip = p.tileLength;
+    }
+    const Subsampling blocks = subsamplingOf(handle, p);
+    if (blocks.any()) {
+        const uint32_t rps = std::clamp<uint32_t>(copy.rowsPerStrip, 1, copy.height);
+        // A strip of rows not whole blocks would end in a half row of the copy.
+        if (blocks.across == 0 || blocks.down == 0 || p.bits != 8 || p.samples != 3 || p.planes() ||
+            (rps % blocks.down != 0 && rps < copy.height))
+            return {};
+        const uint64_t blockBytes = uint64_t(blocks.across) * blocks.down + 2;
+        const uint64_t width =
+            (uint64_t(copy.width) + blocks.across - 1) / blocks.across * blockBytes;
+        if (width > 0xFFFFFFFFu)
+            return {};
+        copy.width = uint32_t(width);
+        copy.height = (copy.height + blocks.down - 1) / blocks.down;
+        copy.rowsPerStrip = (rps + blocks.down - 1) / blocks.down;
+        copy.photometric = PHOTOMETRIC_MINISBLACK;
+        copy.samples = 1;
+    }
+
     // One LONG value in place of the entry's.
     const auto setLong = [&](qint64 entry, uint16_t tag, uint32_t value) {
         put(entry, 2, tag);
@@ -237,40 +285,76 @@ QByteArray tilesAsStrips(const TiffHandle& handle, const TiffPageLayout& p, uint
             for (int k = 0; k < 4; ++k)
                 b[entry + 4 + valueBytes + k] = char((value >> (8 * (3 - k))) & 0xFF);
     };
-    int patched = 0;
+    // Private tags no reader knows: such an entry is passed over.
+    uint16_t hidden = 65000;
+    const auto hide = [&](qint64 entry) { put(entry, 2, hidden++); };
+    int patched = 0, needed = 2;
+    if (p.tiled)
+        needed += 4;
+    if (blocks.any())
+        needed += 3;
     for (uint64_t i = 0; i < entries; ++i) {
         const qint64 entry = qint64(ifd + countBytes + i * entryBytes);
         switch (get(entry, 2)) {
         case TIFFTAG_IMAGEWIDTH:
-            setLong(entry, TIFFTAG_IMAGEWIDTH, p.tileWidth);
+            setLong(entry, TIFFTAG_IMAGEWIDTH, copy.width);
             ++patched;
             break;
         case TIFFTAG_IMAGELENGTH:
-            setLong(entry, TIFFTAG_IMAGELENGTH, height);
+            setLong(entry, TIFFTAG_IMAGELENGTH, copy.height);
             ++patched;
+            break;
+        case TIFFTAG_ROWSPERSTRIP:
+            if (!p.tiled)
+                setLong(entry, TIFFTAG_ROWSPERSTRIP, copy.rowsPerStrip);
             break;
         case TIFFTAG_TILEWIDTH:
-            setLong(entry, TIFFTAG_ROWSPERSTRIP, p.tileLength);
-            ++patched;
+            if (p.tiled) {
+                setLong(entry, TIFFTAG_ROWSPERSTRIP, copy.rowsPerStrip);
+                ++patched;
+            }
             break;
         case TIFFTAG_TILELENGTH:
-            // A private tag no reader knows: the entry is passed over.
-            put(entry, 2, 65000);
-            ++patched;
+            if (p.tiled) {
+                hide(entry);
+                ++patched;
+            }
             break;
         case TIFFTAG_TILEOFFSETS:
-            put(entry, 2, TIFFTAG_STRIPOFFSETS);
-            ++patched;
+            if (p.tiled) {
+                put(entry, 2, TIFFTAG_STRIPOFFSETS);
+                ++patched;
+            }
             break;
         case TIFFTAG_TILEBYTECOUNTS:
-            put(entry, 2, TIFFTAG_STRIPBYTECOUNTS);
-            ++patched;
+            if (p.tiled) {
+                put(entry, 2, TIFFTAG_STRIPBYTECOUNTS);
+                ++patched;
+            }
+            break;
+        case TIFFTAG_PHOTOMETRIC:
+        case TIFFTAG_SAMPLESPERPIXEL:
+        case TIFFTAG_BITSPERSAMPLE:
+            if (blocks.any()) {
+                const uint16_t tag = uint16_t(get(entry, 2));
+                setLong(entry, tag,
+                        tag == TIFFTAG_PHOTOMETRIC       ? PHOTOMETRIC_MINISBLACK
+                        : tag == TIFFTAG_SAMPLESPERPIXEL ? 1
+                                                         : 8);
+                ++patched;
+            }
+            break;
+        case TIFFTAG_YCBCRSUBSAMPLING:
+        case TIFFTAG_PREDICTOR:
+        case TIFFTAG_EXTRASAMPLES:
+            if (blocks.any())
+                hide(entry);
             break;
         default:
             break;
         }
     }
-    return patched == 6 ? b : QByteArray();
+    return patched == needed ? b : QByteArray();
 }
 
 // A handle of its own on the page, reading JPEG-coded subsampled colour as RGB
@@ -287,18 +371,25 @@ std::unique_ptr<TiffHandle> rowHandle(const QByteArray& data, int page,
 } // namespace
 
 void proveTiffData(const TiffHandle& handle, const TiffPageLayout& p) {
+    if (p.compression == COMPRESSION_WEBP) {
+        // libtiff's codec would allocate each strip whole before reading it.
+        proveTiffWebpData(handle, p);
+        return;
+    }
     const int page = int(TIFFCurrentDirectory(handle.get()));
-    if (p.tiled && uint64_t(TIFFTileSize64(handle.get())) > PieceBytes) {
-        // Tiles too large to hold are proved as strips, row by row.
-        uint32_t height = 0;
-        const QByteArray strips = tilesAsStrips(handle, p, height);
-        if (strips.isEmpty())
-            handle.fail("The TIFF tiles cannot be read");
-        TiffPageLayout asStrips = p;
-        asStrips.tiled = false;
-        asStrips.width = p.tileWidth;
-        asStrips.height = height;
-        asStrips.rowsPerStrip = p.tileLength;
+    const bool largeTiles = p.tiled && uint64_t(TIFFTileSize64(handle.get())) > PieceBytes;
+    if (largeTiles || subsamplingOf(handle, p).any()) {
+        // Tiles too large to hold and subsampled colour are proved as strips, row by
+        // row, through a copy that describes them so.
+        TiffPageLayout asStrips;
+        const QByteArray strips = rowsCopy(handle, p, asStrips);
+        if (strips.isEmpty()) {
+            if (largeTiles)
+                handle.fail("The TIFF tiles cannot be read");
+            // Strips of half blocks: judged by checkTiffDataCanHoldPage alone.
+            proveStrilesOf(handle, p);
+            return;
+        }
         const auto own = rowHandle(strips, page, asStrips);
         proveStrilesOf(*own, asStrips);
         return;

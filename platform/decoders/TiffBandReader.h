@@ -30,7 +30,8 @@ TiffPageLayout tiffPageLayout(const TiffHandle& handle);
 // 4096 bytes a code of at least 9 bits; 1024, JPEG, at least a bit for every
 // block of 64 samples; a fax row takes at least one bit). Raises when a strip or
 // tile cannot hold what the page needs of it, so a few bytes claiming a huge page
-// are refused before anything of that size is allocated.
+// are refused before anything of that size is allocated. A WebP strip's or tile's
+// bitstream header must state its size and lie within it (TiffWebpProof.h).
 void checkTiffDataCanHoldPage(const TiffHandle& handle, const TiffPageLayout& page);
 
 // Whether the page's data should first be decoded once without being kept, to
@@ -42,10 +43,13 @@ bool tiffPageNeedsProof(const TiffHandle& handle, const TiffPageLayout& page);
 // Decodes every strip or tile of the page once without keeping it, a few MiB at a
 // time; raises where the data is damaged. Tiles larger than that are read as
 // strips of their own, row by row (the directory rewritten in a copy of the data),
-// and JPEG-coded subsampled colour as RGB rows; the codings without a ratio of
-// ours (ZSTD, LZMA, PixarLog, SGILog, WebP) are judged by this decode alone.
-// Other subsampled colour and old-style JPEG, which libtiff decodes by whole
-// strips only, are judged by checkTiffDataCanHoldPage alone.
+// JPEG-coded subsampled colour as RGB rows, other subsampled colour as rows of its
+// blocks' bytes (the same copy), and WebP through libwebp, which libtiff's codec
+// is not let near before (TiffWebpProof.h). The codings without a ratio of ours
+// (ZSTD, LZMA, PixarLog, SGILog, WebP) are judged by this decode alone. Old-style
+// JPEG, which libtiff decodes by whole strips only, is judged by
+// checkTiffDataCanHoldPage alone, as is subsampled colour whose strips end in half
+// a row of blocks.
 void proveTiffData(const TiffHandle& handle, const TiffPageLayout& page);
 
 // The page's rows band by band, each row as contiguous samples, however the page

@@ -319,6 +319,10 @@ QImage reducedTiffPage(const QByteArray& tiff, int page, int width, int height) 
         return QImage();
     const TiffPageLayout stored = tiffPageLayout(in);
     checkTiffDataCanHoldPage(in, stored);
+    // Rows are read a band at a time and no page is allocated, but libtiff's WebP
+    // codec takes a whole strip before it reads one row of it.
+    if (stored.compression == COMPRESSION_WEBP && tiffPageNeedsProof(in, stored))
+        proveTiffData(in, stored);
     const QSize fitted = QSize(int(layout.width), int(layout.height))
                              .scaled(width, height, Qt::KeepAspectRatio)
                              .expandedTo(QSize(1, 1));

@@ -11,6 +11,7 @@
 #include "engine/loading/modBitmapPro.h"
 #include "platform/decoders/ImageFileCheck.h"
 #include "platform/imagebox/ImageBox.h"
+#include "platform/imagebox/TiffPageCopy.h"
 #include "tests/common/TestSupport.h"
 #include "tests/engine/loading/RouteInChild.h"
 
@@ -148,6 +149,9 @@ TEST(DataProofChild, RunsOneRoute) {
             int32_t w = 0, h = 0;
             loaded = !LoadPic(path, sizemode::Original, -1, -1, 0xFFFFFF, w, h).isNull();
             words = fncLoadFailureReason(path);
+        } else if (route == "split") {
+            // The page split's reduced decode of a page for its thumbnail.
+            loaded = !imagebox::reducedTiffPage(readFile(path), 0, 96, 96).isNull();
         } else if (route == "box") {
             ImageBox box;
             box.LoadFromFile(path);
@@ -191,6 +195,32 @@ TEST(DataProofCorrupt, TiffTilesAndJpegColourAreRefusedWithinTheBound) {
     expectRefusedWithinBound("tiff-tiled-zstd-float-rgba-16384-8gb.tif", false);
     expectRefusedWithinBound("tiff-tiled-lzw-16384-2gb.tif", false);
     expectRefusedWithinBound("tiff-jpeg-ycbcr-8192-290mb.tif", false);
+}
+
+// Codings without a largest ratio: subsampled colour of a few bytes of ZSTD or
+// LZMA (and deflate, held to its ratio), and WebP strips whose bitstream claims
+// the whole page: lossy, 16383 x 16383 with its first partition cut; lossless,
+// 9600 x 9600 with 64 KiB of pixels at a bit each.
+TEST(DataProofCorrupt, TiffCodingsWithoutARatioAreRefusedWithinTheBound) {
+    expectRefusedWithinBound("tiff-ycbcr-zstd-16384-402mb.tif", true);
+    expectRefusedWithinBound("tiff-ycbcr-lzma-16384-402mb.tif", true);
+    expectRefusedWithinBound("tiff-ycbcr-deflate-16384-402mb.tif", true);
+    expectRefusedWithinBound("tiff-webp-lossy-16383-805mb.tif", true);
+    // A lossless stream that ends before its pixels cannot be told from a garbled one.
+    expectRefusedWithinBound("tiff-webp-lossless-9600-276mb.tif", false);
+    // The page split's reduced decode reads rows and allocates no page, but
+    // libtiff's WebP codec would take a whole strip for the first of them.
+    for (const char* name : {"tiff-webp-lossy-16383-805mb.tif", "tiff-webp-lossless-9600-276mb.tif",
+                             "tiff-ycbcr-zstd-16384-402mb.tif"}) {
+        const RouteOutcome o =
+            runRouteInChild("split", testDataFolder() + "/claims/" + QString::fromLatin1(name));
+        ASSERT_TRUE(o.ran) << name;
+        EXPECT_FALSE(o.loaded) << name;
+        EXPECT_FALSE(o.words.contains("memory")) << name << ": " << qPrintable(o.words);
+        if (!underSanitizer) {
+            EXPECT_LT(o.rise, Bound) << name << ": " << o.rise / MiB << " MiB";
+        }
+    }
 }
 
 namespace {

@@ -14,8 +14,9 @@ struct RouteOutcome {
 };
 
 // `route`: "box" (ImageBox::LoadFromFile), "loadpic" (the load entry at full
-// size), "thumbnail" (the load entry fitting 96 x 96) or "reason" (the words a
-// failed load gives the user, as `words`).
+// size), "thumbnail" (the load entry fitting 96 x 96), "split" (the page split's
+// reduced decode of a TIFF's first page) or "reason" (the words a failed load
+// gives the user, as `words`).
 RouteOutcome runRouteInChild(const QString& route, const QString& path);
 
 } // namespace picbasket::test

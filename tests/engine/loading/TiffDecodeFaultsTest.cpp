@@ -7,6 +7,7 @@
 #include "engine/loading/modBitmapPro.h"
 #include "platform/decoders/FreeImageDecode.h"
 #include "platform/decoders/PictureDecoder.h"
+#include "platform/decoders/TiffBandReader.h"
 #include "platform/imagebox/ImageBox.h"
 #include "platform/imagebox/TiffPageCopy.h"
 #include "tests/common/DamagedImageFiles.h"
@@ -16,6 +17,7 @@
 #include <FreeImage.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cmath>
@@ -36,6 +38,7 @@ struct Page {
     uint16_t extra = 0xFFFF; // EXTRASAMPLES kind of the last sample; none when 0xFFFF
     uint16_t format = SAMPLEFORMAT_UINT;
     uint32_t rowsPerStrip = 4;
+    bool webpLossless = true;
     std::function<double(uint32_t x, uint32_t y, int s)> sample;
 };
 
@@ -62,6 +65,8 @@ bool writePage(const QString& path, const Page& p) {
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, p.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, p.planar);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, p.compression);
+    if (p.compression == COMPRESSION_WEBP)
+        TIFFSetField(tif, TIFFTAG_WEBP_LOSSLESS, p.webpLossless ? 1 : 0);
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, p.format);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, p.rowsPerStrip);
     if (p.extra != 0xFFFF) {
@@ -440,7 +445,7 @@ TEST(TiffClaimsCorrupt, FewBytesClaimingAHugePageAreRefusedEverywhere) {
         try {
             box.LoadFromFile(path);
         } catch (const AppError& e) {
-            EXPECT_TRUE(e.description().contains("too short")) << qPrintable(e.description());
+            EXPECT_TRUE(e.description().contains("cut short")) << qPrintable(e.description());
         }
     }
 }
@@ -502,6 +507,187 @@ TEST(TiffClaimsCorrupt, LargePageOfLittleDataIsProvenFirst) {
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(o.rise, 40 << 20) << o.rise / (1 << 20) << " MiB";
 #endif
+}
+
+// Whether the proof every route runs before a page is allocated passes the file
+// (the proof itself, on a page that asks for it).
+QString proofWords(const QByteArray& bytes) {
+    try {
+        imagebox::TiffHandle handle(bytes, "rm");
+        const imagebox::TiffPageLayout page = imagebox::tiffPageLayout(handle);
+        if (!imagebox::tiffPageNeedsProof(handle, page))
+            return "not asked for";
+        imagebox::checkTiffDataCanHoldPage(handle, page);
+        imagebox::proveTiffData(handle, page);
+        return {};
+    } catch (const AppError& e) {
+        return e.description();
+    }
+}
+
+// A sound page needing the proof passes it; the same with its strip's count
+// halved is refused on every route, and the box never holds the page.
+void expectProvenAndCutRefused(const QString& path, const TempAppFolder& folder) {
+    const QByteArray whole = fileBytes(path);
+    EXPECT_EQ(proofWords(whole), QString());
+    QByteArray cut = whole;
+    ASSERT_TRUE(halveFirstStripByteCount(cut));
+    EXPECT_FALSE(proofWords(cut).isEmpty());
+    const QString damaged = folder.file("cut-" + QFileInfo(path).fileName());
+    ASSERT_TRUE(writeFileBytes(damaged, cut));
+    expectRefusedEverywhere(damaged);
+    const RouteOutcome o = runRouteInChild("box", damaged);
+    ASSERT_TRUE(o.ran);
+    EXPECT_FALSE(o.loaded);
+    EXPECT_TRUE(o.words.contains("cut short") || o.words.contains("damaged"))
+        << qPrintable(o.words);
+    EXPECT_GE(o.rise, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(o.rise, 40 << 20) << o.rise / (1 << 20) << " MiB";
+#endif
+}
+
+// Luma and chroma of the subsampled fixtures.
+uint8_t lumaAt(uint32_t x, uint32_t y) {
+    return uint8_t(16 + (x * 3 + y * 5) % 220);
+}
+uint8_t chromaAt(uint32_t bx, uint32_t by, int c) {
+    return uint8_t(c == 0 ? 64 + (bx * 7 + by) % 128 : 200 - (bx + by * 3) % 120);
+}
+
+// YCbCr subsampled 2 x 2, written as blocks of four luma and two chroma samples
+// in the coding given; a strip `rows` rows long.
+bool writeSubsampled(const QString& path, uint32_t width, uint32_t height, uint32_t rows,
+                     uint16_t compression) {
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
+    const uint32_t across = (width + 1) / 2;
+    bool ok = true;
+    for (uint32_t top = 0, strip = 0; top < height && ok; top += rows, ++strip) {
+        std::vector<uint8_t> blocks;
+        for (uint32_t by = top / 2; by < (std::min(top + rows, height) + 1) / 2; ++by)
+            for (uint32_t bx = 0; bx < across; ++bx) {
+                for (uint32_t dy = 0; dy < 2; ++dy)
+                    for (uint32_t dx = 0; dx < 2; ++dx)
+                        blocks.push_back(lumaAt(2 * bx + dx, 2 * by + dy));
+                blocks.push_back(chromaAt(bx, by, 0));
+                blocks.push_back(chromaAt(bx, by, 1));
+            }
+        ok = TIFFWriteEncodedStrip(tif, strip, blocks.data(), tmsize_t(blocks.size())) >= 0;
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+// The colour of a pixel of the subsampled fixtures, worked out by hand: the
+// default reference black and white (full range) and luma coefficients.
+QRgb subsampledColourAt(uint32_t x, uint32_t y) {
+    const double l = lumaAt(x, y), cb = chromaAt(x / 2, y / 2, 0) - 128.0,
+                 cr = chromaAt(x / 2, y / 2, 1) - 128.0;
+    const auto clamp = [](double v) { return int(std::clamp(std::lround(v), 0L, 255L)); };
+    return qRgb(clamp(l + 1.402 * cr), clamp(l - 0.344136 * cb - 0.714136 * cr),
+                clamp(l + 1.772 * cb));
+}
+
+// The largest difference of a picture from the subsampled fixture's colours.
+int subsampledDifference(const QImage& picture) {
+    const QImage p = picture.convertToFormat(QImage::Format_ARGB32);
+    if (p.size() != QSize(62, 40))
+        return 256;
+    int most = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 62; ++x) {
+            const QRgb got = p.pixel(x, y), want = subsampledColourAt(uint32_t(x), uint32_t(y));
+            most = std::max({most, std::abs(qRed(got) - qRed(want)),
+                             std::abs(qGreen(got) - qGreen(want)),
+                             std::abs(qBlue(got) - qBlue(want))});
+        }
+    return most;
+}
+
+// Subsampled colour in codings without a ratio of ours (and deflate) loads with
+// the colours its samples give, and a large page of it is proved row by row
+// before it is allocated.
+TEST(TiffClaimsCorrupt, SubsampledColourOfEveryCodingLoadsRightAndIsProven) {
+    TempAppFolder folder;
+    for (const uint16_t coding : {COMPRESSION_ZSTD, COMPRESSION_LZMA, COMPRESSION_ADOBE_DEFLATE}) {
+        SCOPED_TRACE(coding);
+        const QString path = folder.file(QString("ycbcr-%1.tif").arg(coding));
+        ASSERT_TRUE(writeSubsampled(path, 62, 40, 16, coding));
+        EXPECT_LE(subsampledDifference(boxPicture(path)), 1);
+        EXPECT_LE(subsampledDifference(loadPicPicture(path)), 1);
+    }
+    // 7000 x 7000: 73.5 MB of blocks in one strip, compressed far.
+    const QString large = folder.file("large-ycbcr.tif");
+    ASSERT_TRUE(writeSubsampled(large, 7000, 7000, 7000, COMPRESSION_ZSTD));
+    expectProvenAndCutRefused(large, folder);
+}
+
+// RGB samples of the WebP fixtures.
+uint8_t rgbAt(uint32_t x, uint32_t y, int s) {
+    return uint8_t((x * (3 + s) + y * (7 - s) + uint32_t(s) * 90) % 256);
+}
+
+bool writeWebp(const QString& path, uint32_t width, uint32_t height, uint16_t samples,
+               uint32_t rows, bool lossless) {
+    Page page;
+    page.width = width;
+    page.height = height;
+    page.samples = samples;
+    page.photometric = PHOTOMETRIC_RGB;
+    page.compression = COMPRESSION_WEBP;
+    page.rowsPerStrip = rows;
+    page.extra = samples == 4 ? EXTRASAMPLE_UNASSALPHA : 0xFFFF;
+    page.sample = [](uint32_t x, uint32_t y, int s) {
+        return s == 3 ? double(255 - (x % 4) * 60) : double(rgbAt(x, y, s));
+    };
+    if (!lossless)
+        page.sample = [](uint32_t x, uint32_t y, int s) {
+            return double((x / 64 + y / 64 + uint32_t(s)) % 4 * 60);
+        };
+    page.webpLossless = lossless;
+    return writePage(path, page);
+}
+
+// WebP strips, lossless and lossy, with and without alpha, load as written and
+// as ImageMagick reads them; a large page of them is proved through libwebp
+// before libtiff or the page take its memory.
+TEST(TiffClaimsCorrupt, WebpStripsLoadRightAndAreProven) {
+    TempAppFolder folder;
+    for (const uint16_t samples : {uint16_t(3), uint16_t(4)}) {
+        SCOPED_TRACE(samples);
+        const QString path = folder.file(QString("webp-%1.tif").arg(samples));
+        ASSERT_TRUE(writeWebp(path, 61, 40, samples, 8, true));
+        const QImage box = boxPicture(path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(box.size(), QSize(61, 40));
+        int wrong = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 61; ++x) {
+                const QRgb p = box.pixel(x, y);
+                const int alpha = samples == 4 ? 255 - (x % 4) * 60 : 255;
+                wrong += qRed(p) != rgbAt(x, y, 0) || qGreen(p) != rgbAt(x, y, 1) ||
+                         qBlue(p) != rgbAt(x, y, 2) || qAlpha(p) != alpha;
+            }
+        EXPECT_EQ(wrong, 0);
+        const QImage reference = convertRgba(path, QSize(61, 40));
+        if (!reference.isNull()) {
+            EXPECT_EQ(largestDifference(box, reference), 0);
+        }
+    }
+    // 4800 x 4800 RGB, 69 MB in one strip of a few kilobytes.
+    const QString large = folder.file("large-webp.tif");
+    ASSERT_TRUE(writeWebp(large, 4800, 4800, 3, 4800, false));
+    expectProvenAndCutRefused(large, folder);
 }
 
 } // namespace
