@@ -45,9 +45,8 @@ void checkBmp(const Bytes& b) {
     if (compression == 1 || compression == 2) {
         b.require((compression == 1 && bpp == 8) || (compression == 2 && bpp == 4),
                   "its compression does not fit its depth");
-        // The runs are followed to their end; a picture they cannot fill is cut short.
-        const decoders::BmpRuns runs{offBits, w, h, compression == 2};
-        decoders::requireProven(decoders::judgeBmpRuns(runs, decoders::walkBmpRuns(b, runs)));
+        // The runs are followed to their end: each must lie inside the picture.
+        decoders::walkBmpRuns(b, {offBits, w, h, compression == 2});
         return;
     }
     b.require(compression == 0 || compression == 3 || compression == 6,

@@ -2,7 +2,6 @@
 #include "core/AppError.h"
 #include "platform/decoders/BmpHeader.h"
 #include "platform/decoders/CheckBytes.h"
-#include "platform/decoders/DataProof.h"
 
 #include <FreeImage.h>
 #include <QList>
@@ -290,9 +289,6 @@ void decodeRuns(const imagebox::Bytes& b, const IndexedLayout& l, FIBITMAP* dib)
 imagebox::FreeImageDib decodeIndexedOrTrueColour(const QByteArray& bytes, const BmpHeader& h) {
     const imagebox::Bytes b(bytes, "BMP");
     const IndexedLayout l = indexedLayoutOf(b, h);
-    // Runs that cannot fill a large picture are refused before it is allocated.
-    if (l.compression != BiRgb)
-        requireProven(proveBmpData(bytes, {l.pixelOffset, l.width, l.height, l.bpp == 4}));
     imagebox::FreeImageDib dib(FreeImage_Allocate(int(l.width), int(l.height), l.bpp));
     FIBITMAP* target = allocated(dib);
     if (l.bpp <= 8) {

@@ -1,6 +1,8 @@
 #include "platform/decoders/DecoderTable.h"
 
 #include "platform/decoders/BmpDecode.h"
+#include "platform/decoders/BmpHeader.h"
+#include "platform/decoders/DataProof.h"
 #include "platform/decoders/FormatChecks.h"
 #include "platform/decoders/HeaderSize.h"
 #include "platform/decoders/JpegDecode.h"
@@ -39,6 +41,10 @@ FreeImageDib jpegBitmap(const QByteArray& pixels, int, int reducedSide) {
                                        JPEG_ACCURATE | std::clamp(reducedSide, 0, 0xFFFF) << 16);
 }
 
+void jpegProof(const QByteArray& bytes, int) {
+    requireProven(proveJpegData(bytes));
+}
+
 std::optional<StatedHeader> jpegHeader(const QByteArray& bytes) {
     const QSize size = jpegStoredSize(bytes);
     if (!size.isValid())
@@ -47,10 +53,26 @@ std::optional<StatedHeader> jpegHeader(const QByteArray& bytes) {
 }
 
 // PNG: FreeImage's reader with what the program adds to it (PngDecode.h).
+void pngProof(const QByteArray& bytes, int) {
+    requireProven(provePngData(bytes));
+}
+
 FreeImageDib pngBitmap(const QByteArray& pixels, int, int) {
     FreeImageDib dib = imagebox::loadWithFreeImage(pixels, FIF_PNG, pngLoadFlags());
     mendPngTransparency(dib.get(), pixels);
     return dib;
+}
+
+// BMP: the runs of a run-length picture followed to their end (the check has
+// walked them already, so they lie inside the picture).
+void bmpProof(const QByteArray& bytes, int) {
+    const std::optional<BmpHeader> h = readBmpHeader(bytes);
+    if (!h)
+        return;
+    const bool rle8 = h->compression == BmpRle8 && h->bitCount == 8;
+    const bool rle4 = h->compression == BmpRle4 && h->bitCount == 4;
+    if (rle8 || rle4)
+        requireProven(proveBmpData(bytes, {h->pixelOffset, h->width, h->height(), rle4}));
 }
 
 FreeImageDib bmpBitmap(const QByteArray& pixels, int, int) {
@@ -61,29 +83,36 @@ FreeImageDib tiffBitmap(const QByteArray& pixels, int page, int) {
     return imagebox::decodeTiffPage(pixels, page);
 }
 
+// Icons: FreeImage decodes a PNG inside one as a file of its own.
+void icoProof(const QByteArray& bytes, int) {
+    for (const QByteArray& png : imagebox::iconPngImages(bytes))
+        requireProven(provePngData(png));
+}
+
 void checkPnm(const QByteArray& bytes) {
     if (!isCompletePnm(bytes))
         imagebox::damaged("portable map", "its header or samples are incomplete");
 }
 
-// A format with only a check and a decode.
+// A format with only a check, a decode and perhaps a proof.
 constexpr FormatDecoder row(int format, void (*check)(const QByteArray&),
-                            FreeImageDib (*decode)(const QByteArray&, int, int)) {
-    return {format, check, nullptr, decode, nullptr, nullptr};
+                            FreeImageDib (*decode)(const QByteArray&, int, int),
+                            void (*proof)(const QByteArray&, int) = nullptr) {
+    return {format, check, nullptr, proof, decode, nullptr, nullptr};
 }
 
 // clang-format off
 const std::array<FormatDecoder, 20> table = {{
     {FIF_BMP, [](const QByteArray& b) { imagebox::checkBmp(Bytes(b, "BMP")); },
-     bmpStatedHeader, bmpBitmap, nullptr, nullptr},
+     bmpStatedHeader, bmpProof, bmpBitmap, nullptr, nullptr},
     {FIF_GIF, [](const QByteArray& b) { imagebox::checkGif(Bytes(b, "GIF")); },
-     gifStatedHeader, freeImageDecode<FIF_GIF>, nullptr, nullptr},
+     gifStatedHeader, nullptr, freeImageDecode<FIF_GIF>, nullptr, nullptr},
     {FIF_JPEG, [](const QByteArray& b) { imagebox::checkJpeg(Bytes(b, "JPEG")); },
-     jpegHeader, jpegBitmap, jpegPicture, nullptr},
+     jpegHeader, jpegProof, jpegBitmap, jpegPicture, nullptr},
     {FIF_PNG, [](const QByteArray& b) { imagebox::checkPng(Bytes(b, "PNG")); },
-     pngStatedHeader, pngBitmap, nullptr, nullptr},
+     pngStatedHeader, pngProof, pngBitmap, nullptr, nullptr},
     {FIF_TIFF, imagebox::checkTiff,
-     tiffStatedHeader, tiffBitmap, nullptr, imagebox::tiffPageCount},
+     tiffStatedHeader, imagebox::proveTiffPage, tiffBitmap, nullptr, imagebox::tiffPageCount},
     row(FIF_PCX, [](const QByteArray& b) { imagebox::checkPcx(Bytes(b, "PCX")); },
         freeImageDecode<FIF_PCX>),
     row(FIF_PSD, [](const QByteArray& b) { imagebox::checkPsd(Bytes(b, "PSD")); },
@@ -93,7 +122,7 @@ const std::array<FormatDecoder, 20> table = {{
     row(FIF_TARGA, [](const QByteArray& b) { imagebox::checkTga(Bytes(b, "TGA")); },
         freeImageDecode<FIF_TARGA>),
     row(FIF_ICO, [](const QByteArray& b) { imagebox::checkIco(b, Bytes(b, "icon")); },
-        freeImageDecode<FIF_ICO>),
+        freeImageDecode<FIF_ICO>, icoProof),
     row(FIF_SGI, [](const QByteArray& b) { imagebox::checkSgi(Bytes(b, "SGI")); },
         freeImageDecode<FIF_SGI>),
     row(FIF_PBM, checkPnm, freeImageDecode<FIF_PBM>),

@@ -32,13 +32,19 @@ struct FormatDecoder {
     // The FREE_IMAGE_FORMAT of the row.
     int format;
     // The structure check: raises AppError 0x8000FFFF in the check's words where
-    // the file claims more than it holds or states what no decoder can take. It is
-    // also the proof of data (DataProof): a picture its data cannot fill is refused
-    // here, before anything is allocated; TIFF's decode proves each page it reads.
+    // the file claims more than it holds or states what no decoder can take. It
+    // reads the structure only; whether the data can fill the picture is the
+    // proof's to judge.
     void (*check)(const QByteArray& bytes);
     // What the header states; nullopt where it cannot be read. Empty: the format's
     // size is learnt from its decode.
     std::optional<StatedHeader> (*header)(const QByteArray& bytes);
+    // The proof of data (DataProof.h), run on a checked file before page `page` is
+    // decoded: raises AppError 0x8000FFFF, saying the file is cut short or its data
+    // damaged, where the data cannot fill the picture the header states, so that
+    // nothing of that size is allocated. Empty: the row has none, and its picture
+    // is held to the image limits alone.
+    void (*proof)(const QByteArray& bytes, int page);
     // The decode of page `page` into a FreeImage bitmap, handed the file without
     // its metadata blocks. `reducedSide` above 0 lets it reduce while decoding as
     // long as the longer side stays at least that long.

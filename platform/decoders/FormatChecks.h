@@ -2,6 +2,7 @@
 #include "platform/decoders/CheckBytes.h"
 
 #include <QByteArray>
+#include <QList>
 
 // The structure check of each format, a file each (BmpCheck.cpp, GifCheck.cpp,
 // ...), each the check slot of its format's row in the table of decoders
@@ -24,6 +25,8 @@ void checkWbmp(const Bytes& b);
 void checkTga(const Bytes& b);
 // `data` is the whole file: a PNG inside an icon is checked as a file of its own.
 void checkIco(const QByteArray& data, const Bytes& b);
+// The PNGs inside an icon that passed checkIco, each as a file of its own.
+QList<QByteArray> iconPngImages(const QByteArray& data);
 void checkSgi(const Bytes& b);
 // MNG, or with `jng` a JNG.
 void checkMng(const Bytes& b, bool jng);

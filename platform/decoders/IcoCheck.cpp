@@ -25,6 +25,27 @@ void checkIconBitmap(const Bytes& b, qint64 at, qint64 length) {
 
 } // namespace
 
+namespace {
+
+bool isPngImage(const QByteArray& data, qint64 at, qint64 length) {
+    return length >= 8 && data.mid(at, 8) == QByteArray("\x89PNG\r\n\x1A\n", 8);
+}
+
+} // namespace
+
+QList<QByteArray> iconPngImages(const QByteArray& data) {
+    const Bytes b(data, "icon");
+    QList<QByteArray> pngs;
+    const int count = b.le16(4);
+    for (int i = 0; i < count; ++i) {
+        const qint64 entry = 6 + qint64(i) * 16;
+        const qint64 length = b.le32(entry + 8), at = b.le32(entry + 12);
+        if (isPngImage(data, at, length))
+            pngs.append(data.mid(at, length));
+    }
+    return pngs;
+}
+
 void checkIco(const QByteArray& data, const Bytes& b) {
     b.require(b.le16(0) == 0 && (b.le16(2) == 1 || b.le16(2) == 2), "it does not start as an icon");
     const int count = b.le16(4);
@@ -35,7 +56,7 @@ void checkIco(const QByteArray& data, const Bytes& b) {
         const qint64 length = b.le32(entry + 8), at = b.le32(entry + 12);
         b.require(at >= 6 + qint64(count) * 16, "an icon image overlaps the directory");
         b.need(at, length, "an icon image ends too early");
-        if (length >= 8 && data.mid(at, 8) == QByteArray("\x89PNG\r\n\x1A\n", 8))
+        if (isPngImage(data, at, length))
             checkPng(Bytes(data.mid(at, length), "PNG"));
         else
             checkIconBitmap(b, at, length);

@@ -5,11 +5,12 @@ namespace picbasket::imagebox {
 
 // Checks the structure of an image file held in memory before a decoder sees
 // it: the magic, the dimensions and that every size the file claims fits in its
-// real length. Decoders of these formats return partial images from truncated
-// files without a word; this turns such files into AppError 0x8000FFFF.
-// `fif` is the FREE_IMAGE_FORMAT the bytes are meant to hold; the check is that
-// format's row's in the table of decoders (DecoderTable.h). Formats without a
-// row raise too.
+// real length; then that its data can fill the (first) picture its header states.
+// Decoders of these formats return partial images from truncated files without a
+// word; this turns such files into AppError 0x8000FFFF, as a decode would.
+// `fif` is the FREE_IMAGE_FORMAT the bytes are meant to hold; the check and the
+// proof are that format's row's in the table of decoders (DecoderTable.h).
+// Formats without a row raise too.
 void checkImageBytes(const QByteArray& bytes, int fif);
 
 // True for the formats the table of decoders has a row for: the box's own (BMP,

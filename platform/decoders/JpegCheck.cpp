@@ -1,4 +1,3 @@
-#include "platform/decoders/DataProof.h"
 #include "platform/decoders/FormatChecks.h"
 
 namespace picbasket::imagebox {
@@ -39,7 +38,6 @@ void checkJpeg(const Bytes& b) {
         if (marker == 0xDA) {
             b.require(frame, "its image data comes before its frame header");
             b.require(b.find("\xFF\xD9", at + 2 + length) >= 0, "its image data ends too early");
-            decoders::requireProven(decoders::proveJpegData(b.data()));
             return;
         }
         at += 2 + length;

@@ -33,10 +33,26 @@ void check(const FormatDecoder& row, const QByteArray& bytes) {
     row.check(bytes);
 }
 
-// The row's check, which proves the data too, before anything is decoded.
-const FormatDecoder& checkedRow(const QByteArray& bytes, int format) {
+// The row's proof that the data can fill page `page`, after the check. What a
+// library reports while the proof decodes (TIFF's) is damage, as in the decode.
+void prove(const FormatDecoder& row, const QByteArray& bytes, int page) {
+    if (!row.proof)
+        return;
+    QString damage;
+    {
+        imagebox::DamageWatch watch;
+        row.proof(bytes, page);
+        damage = watch.firstReport();
+    }
+    if (!damage.isEmpty())
+        raiseError(err::Unexpected, "The image data is damaged: " + damage);
+}
+
+// The row's check and proof of data, before anything is decoded.
+const FormatDecoder& checkedRow(const QByteArray& bytes, int format, int page) {
     const FormatDecoder& row = rowOf(format);
     check(row, bytes);
+    prove(row, bytes, page);
     return row;
 }
 
@@ -82,7 +98,7 @@ std::optional<StatedHeader> statedHeader(const QByteArray& bytes, int format) {
 DecodedPicture decodePicture(const QByteArray& bytes, const DecodeRequest& request) {
     // Every route's refusal of the file is said in the one sentence for its cause.
     return refusingPlainly([&]() -> DecodedPicture {
-        const FormatDecoder& row = checkedRow(bytes, request.format);
+        const FormatDecoder& row = checkedRow(bytes, request.format, request.page);
         QSize stored;
         int reducedSide = 0;
         if (row.reducedDecode) {
@@ -102,7 +118,7 @@ DecodedPicture decodePicture(const QByteArray& bytes, const DecodeRequest& reque
 
 FreeImageDib decodeBitmap(const QByteArray& bytes, int format, int page) {
     return refusingPlainly(
-        [&] { return bitmapOf(checkedRow(bytes, format), bytes, page, 0); });
+        [&] { return bitmapOf(checkedRow(bytes, format, page), bytes, page, 0); });
 }
 
 int pageCountOf(const QByteArray& bytes, int format) {
@@ -145,6 +161,7 @@ void checkImageBytes(const QByteArray& bytes, int fif) {
     if (!row)
         raiseError(err::Unexpected, "The file is in no format the box reads");
     row->check(bytes);
+    decoders::prove(*row, bytes, 0);
 }
 
 } // namespace picbasket::imagebox

@@ -1,4 +1,3 @@
-#include "platform/decoders/DataProof.h"
 #include "platform/decoders/FormatChecks.h"
 #include "platform/decoders/PngHeader.h"
 
@@ -20,7 +19,6 @@ void checkPng(const Bytes& b) {
         data = data || idat;
         if (iend) {
             b.require(data, "it has no image data");
-            decoders::requireProven(decoders::provePngData(b.data()));
             return;
         }
         at += 12 + length;

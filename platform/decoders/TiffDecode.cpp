@@ -357,10 +357,6 @@ void setResolution(TIFF* tif, FIBITMAP* dib) {
 FreeImageDib decodeCurrentPage(const TiffHandle& handle) {
     const Page p = tiffPageLayout(handle);
     const Route route = routeOf(handle, p);
-    // The data proves itself before the page is allocated.
-    checkTiffDataCanHoldPage(handle, p);
-    if (tiffPageNeedsProof(handle, p))
-        proveTiffData(handle, p);
     FreeImageDib dib;
     switch (route) {
     case Route::Indexed:
@@ -388,6 +384,17 @@ FreeImageDib decodeCurrentPage(const TiffHandle& handle) {
 }
 
 } // namespace
+
+void proveTiffPage(const QByteArray& bytes, int page) {
+    TiffHandle handle(bytes, "rm", TiffHandle::Reports::AlsoGlobal);
+    handle.setPage(page);
+    const Page p = tiffPageLayout(handle);
+    // A layout no decode takes is refused as such, before its data is read.
+    routeOf(handle, p);
+    checkTiffDataCanHoldPage(handle, p);
+    if (tiffPageNeedsProof(handle, p))
+        proveTiffData(handle, p);
+}
 
 FreeImageDib decodeTiffPage(const QByteArray& bytes, int page) {
     TiffHandle handle(bytes, "rm", TiffHandle::Reports::AlsoGlobal);

@@ -26,12 +26,18 @@ namespace picbasket::imagebox {
 //   YCbCr, CIE L*a*b*            through libtiff's RGBA reader (24 or 32 bits)
 // Strips and tiles, contiguous and planar samples, every codec libtiff was built
 // with. The resolution is the page's, 300 dots per inch when it states none.
-// Before the page is allocated its data proves it can fill it
-// (checkTiffDataCanHoldPage, and for a large page claimed by little data a first
-// decode that keeps nothing, TiffBandReader.h); strips are read a few MiB at a
-// time. Any error or warning libtiff reports about the data while decoding raises
-// (the damage rule of DecoderDamage.h); so does a page that is not there, a size
-// past the image limits or a layout not listed above.
+// Strips are read a few MiB at a time. Any error or warning libtiff reports about
+// the data while decoding raises (the damage rule of DecoderDamage.h); so does a
+// page that is not there, a size past the image limits or a layout not listed
+// above. The page must have passed proveTiffPage: the decode trusts its strips'
+// and tiles' claims and allocates the page before it reads them.
 FreeImageDib decodeTiffPage(const QByteArray& bytes, int page);
+
+// The proof that page `page`'s data can fill it, before it is allocated: every
+// strip or tile held to its coding's largest ratio (checkTiffDataCanHoldPage), and
+// a large page claimed by little data decoded once without being kept
+// (proveTiffData, TiffBandReader.h). A layout no decode takes is refused first, in
+// the decode's words. Raises AppError 0x8000FFFF.
+void proveTiffPage(const QByteArray& bytes, int page);
 
 } // namespace picbasket::imagebox

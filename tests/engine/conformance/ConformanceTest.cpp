@@ -258,8 +258,9 @@ TEST(ConformanceSuites, EveryFileOnEveryRouteAsTheTableSays) {
         c.results[Thumbnail] = thumbnail(c);
         c.results[Box] = previewBox(c);
         c.results[Header] = headerReader(c);
-        if (c.row.expect == Expect::Right)
+        if (c.row.expect == Expect::Right) {
             EXPECT_FALSE(c.references.empty()) << qPrintable(c.file) << ": no reference";
+        }
     }
     runBatches(cases, work.path());
 

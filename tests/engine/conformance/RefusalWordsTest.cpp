@@ -156,10 +156,11 @@ TEST(RefusalWords, EveryRefusedSuiteFileHasOnePlainSentenceOnEveryRoute) {
                 header.ReadJPEG_TIFF_PNG_Header(c.path);
         } catch (const AppError&) {
         }
-        if (header.Width() != 0 || header.Height() != 0)
+        if (header.Width() != 0 || header.Height() != 0) {
             EXPECT_TRUE(isWithinImageLimits(header.Width(), header.Height()))
                 << qPrintable(c.file) << ": the header reader says " << header.Width() << " x "
                 << header.Height();
+        }
         refusals.push_back(r);
     }
     ASSERT_GT(refusals.size(), 20u) << "the suites at " << qPrintable(suites) << " refuse too few";

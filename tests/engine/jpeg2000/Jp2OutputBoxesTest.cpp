@@ -104,8 +104,9 @@ TEST(Jp2OutputBoxes, ProfileComesOnTopOfTheRate) {
                             withProfile ? icc : QByteArray(), 300, 300);
             const QByteArray file = readFile(path);
             codestream[withProfile] = boxContent(file, "jp2c").size();
-            if (withProfile)
+            if (withProfile) {
                 EXPECT_EQ(boxContent(boxContent(file, "jp2h"), "colr").mid(3), icc);
+            }
             if (!opaque)
                 continue; // a portable pixmap holds no opacity
             const QString decoded = dir.filePath("decoded.ppm");

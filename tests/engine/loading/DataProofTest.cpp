@@ -18,6 +18,7 @@
 #include <FreeImage.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -87,11 +88,15 @@ RouteOutcome runRouteInChild(const QString& route, const QString& path) {
 namespace {
 
 const char* const Routes[] = {"box", "loadpic", "thumbnail"};
+// The routes of a format the image box does not read.
+const char* const LoadEntryRoutes[] = {"loadpic", "thumbnail"};
 
 // Each finding, every route: refused within the bound, in words that say the data
 // is short or damaged (with `cutShort`, that it is cut short), never for memory.
-void expectRefusedWithinBound(const char* name, bool cutShort) {
-    const QString path = testDataFolder() + "/claims/" + QString::fromLatin1(name);
+template <size_t N>
+void expectRefusedWithinBound(const QString& path, bool cutShort, const char* const (&routes)[N]) {
+    const QByteArray named = QFileInfo(path).fileName().toUtf8();
+    const char* name = named.constData();
     ASSERT_TRUE(QFile::exists(path)) << name;
     // The reason a failed load gives the user, in plain words: the load's own,
     // kept with it (in a child too, since the load decodes).
@@ -104,7 +109,7 @@ void expectRefusedWithinBound(const char* name, bool cutShort) {
     if (!underSanitizer) {
         EXPECT_LT(reason.rise, Bound) << name << ": " << reason.rise / MiB << " MiB";
     }
-    for (const char* route : Routes) {
+    for (const char* route : routes) {
         const RouteOutcome o = runRouteInChild(QString::fromLatin1(route), path);
         ASSERT_TRUE(o.ran) << name << " on " << route << ": the child did not finish";
         EXPECT_FALSE(o.loaded) << name << " on " << route;
@@ -124,6 +129,11 @@ void expectRefusedWithinBound(const char* name, bool cutShort) {
             EXPECT_FALSE(o.words.contains(forMemory)) << name << ": " << qPrintable(o.words);
         }
     }
+}
+
+void expectRefusedWithinBound(const char* name, bool cutShort) {
+    expectRefusedWithinBound(testDataFolder() + "/claims/" + QString::fromLatin1(name), cutShort,
+                             Routes);
 }
 
 } // namespace
@@ -188,6 +198,26 @@ TEST(DataProofCorrupt, JpegsOfAFewHundredBytesAreRefusedWithinTheBound) {
 
 TEST(DataProofCorrupt, APngOfEightyBytesIsRefusedWithinTheBound) {
     expectRefusedWithinBound("png-16384-rgba16-interlaced-2gb.png", true);
+}
+
+// An icon may hold a PNG, which the icon's decoder reads as a file of its own:
+// the same 83 bytes inside one are refused as they are alone.
+TEST(DataProofCorrupt, APngInsideAnIconIsRefusedWithinTheBound) {
+    const QByteArray png = readFile(testDataFolder() + "/claims/png-16384-rgba16-interlaced-2gb.png");
+    ASSERT_FALSE(png.isEmpty());
+    // The directory of one image: its entry says 256 x 256, 32 bits, where it lies.
+    QByteArray icon("\0\0\1\0\1\0", 6);
+    icon += QByteArray("\0\0\0\0\1\0\x20\0", 8);
+    for (const uint32_t v : {uint32_t(png.size()), 22u})
+        for (int i = 0; i < 4; ++i)
+            icon += char((v >> (8 * i)) & 0xFF);
+    icon += png;
+    TempAppFolder folder;
+    const QString path = folder.file("claims-in-an-icon.ico");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(icon) == icon.size());
+    file.close();
+    expectRefusedWithinBound(path, true, LoadEntryRoutes);
 }
 
 TEST(DataProofCorrupt, TiffTilesAndJpegColourAreRefusedWithinTheBound) {

@@ -6,6 +6,7 @@
 #include "engine/loading/modBitmapPro.h"
 #include "platform/imagebox/ImageBox.h"
 #include "tests/common/DamagedImageFiles.h"
+#include "tests/common/DecoderLogCounter.h"
 #include "tests/common/TestSupport.h"
 
 #include "platform/jp2/AxImage.h"
@@ -326,27 +327,6 @@ TEST(LoadFailureCorrupt, OneReasonPerFileOnEveryRoute) {
 
 namespace {
 
-// Counts the lines the decoders log with a library's words: one a decode.
-class DecoderLogCounter {
-public:
-    DecoderLogCounter() {
-        count_ = 0;
-        previous_ = qInstallMessageHandler(&DecoderLogCounter::handle);
-    }
-    ~DecoderLogCounter() { qInstallMessageHandler(previous_); }
-    int count() const { return count_; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (context.category && QByteArray(context.category).startsWith("picbasket.decoder"))
-            ++count_;
-        if (previous_)
-            previous_(type, context, text);
-    }
-    static inline int count_ = 0;
-    static inline QtMessageHandler previous_ = nullptr;
-};
-
 // A PNG whose image data fails its checksum: the structure check passes it and
 // the decoder's library finds the fault.
 QByteArray pngWithBadDataChecksum() {
@@ -371,7 +351,7 @@ TEST(LoadFailureCorrupt, TheReasonIsTheFailedLoadsOwnWithoutASecondDecode) {
     const QString path = QDir(dir.path()).filePath("checksum.png");
     ASSERT_TRUE(test::writeFileBytes(path, pngWithBadDataChecksum()));
     const QString checksum = "The file is damaged: its contents do not match their checksum.";
-    DecoderLogCounter log;
+    test::DecoderLogCounter log;
     int32_t width = 0, height = 0;
     ASSERT_TRUE(
         LoadPic(path, sizemode::Original, -1, -1, OleColor(0xFFFFFF), width, height).isNull());

@@ -529,8 +529,9 @@ TEST_P(ImageBoxExactTiff, ReadsBackTheHeldImageWhateverTheSaveOptions) {
     EXPECT_EQ(reader.image().format(), writer.image().format());
     EXPECT_EQ(reader.BitsPerPixel(), writer.BitsPerPixel());
     EXPECT_EQ(differingPixels(reader.image(), writer.image()), 0);
-    if (writer.image().depth() == 64)
+    if (writer.image().depth() == 64) {
         EXPECT_EQ(reader.image(), writer.image()) << "16-bit samples kept";
+    }
     EXPECT_FALSE(QDir(folder.path()).entryList(QDir::Hidden | QDir::Files).join(',').contains(
         ".page.tif."))
         << "no temporary file is left";

@@ -344,8 +344,9 @@ TEST(ImageBoxViewLoad, ADiscardedLoadLetsGoOfItsFileAtOnce) {
         box.Clear();
         const qint64 after = allocatedBytes();
         seen = holding - before > padding / 2;
-        if (seen)
+        if (seen) {
             EXPECT_GT(holding - after, padding / 2) << "the discarded load still holds its file";
+        }
         busy.Clear();
         waitForTheLoadThread(large);
     }

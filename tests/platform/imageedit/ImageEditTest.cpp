@@ -442,8 +442,9 @@ TEST(ImageEditCrop, GrownCanvasMatchesAPaintedOracleInEveryFormat) {
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x)
                 ASSERT_EQ(got.pixel(x, y), expected.pixel(x, y)) << row.name << " at " << x << "," << y;
-        if (row.format != QImage::Format_Indexed8 && std::string(row.name) != "grey on colour")
+        if (row.format != QImage::Format_Indexed8 && std::string(row.name) != "grey on colour") {
             EXPECT_EQ(box.image().format(), row.format) << row.name;
+        }
     }
 }
 

@@ -150,8 +150,9 @@ TEST(Jp2DecodeBudget, AStreamJustUnderTheBudgetDecodesAndOneOverIsRefused) {
             EXPECT_TRUE(samePixels(readPnm(decoded), control.GetBitmapHandle(0)));
             EXPECT_GE(rise, 0) << "/proc tells no peak";
             // AddressSanitizer's shadow, redzones and quarantine are not the decode's.
-            if (!underAddressSanitizer)
+            if (!underAddressSanitizer) {
                 EXPECT_LT(rise, estimate) << "the decode took more than its estimate";
+            }
             std::printf("%s: decode peak %.1f MiB, estimate %.1f MiB\n", row.name,
                         double(rise) / (1 << 20), double(estimate) / (1 << 20));
         }

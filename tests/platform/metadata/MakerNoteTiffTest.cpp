@@ -241,9 +241,10 @@ TEST(MakerNoteTiff, AnUnknownLayoutIsKeptFromAJpegAndLeftOutOfAMoveSaidSo) {
     box.LoadFromFile(source);
     box.SaveToFile(dir.filePath("acme.tif"));
     EXPECT_TRUE(box.MetadataLeftOut().isEmpty()) << box.MetadataLeftOut().join("; ").toStdString();
-    if (test::haveExiftool())
+    if (test::haveExiftool()) {
         EXPECT_EQ(test::makerNotes(dir.filePath("acme.tif")).toStdString(),
                   test::makerNotes(source).toStdString());
+    }
     ImageBox fromTiff;
     fromTiff.LoadFromFile(dir.filePath("acme.tif"));
     fromTiff.SaveToFile(dir.filePath("acme-again.tif"));

@@ -315,8 +315,9 @@ TEST(MetadataCopies, SavedJpegStatesOneResolution) {
         const QString exif = test::exiftool({"-s3", "-n", "-IFD0:XResolution", "-IFD0:YResolution", saved});
         ASSERT_FALSE(exif.isEmpty());
         EXPECT_EQ(jfif.toStdString(), exif.toStdString());
-        if (QString(s.name) == "camera.jpg")
+        if (QString(s.name) == "camera.jpg") {
             EXPECT_EQ(exif.toStdString(), "300\n300");
+        }
     }
 }
 
@@ -434,9 +435,10 @@ TEST(MetadataCopies, DateIsSetThroughAnExifPointerOfTheWrongType) {
         EXPECT_EQ(test::tag(path, "ExifIFD:DateTimeOriginal"), "2002:03:04 05:06:07");
         const auto after = test::tagsOf(path);
         for (auto it = before.begin(); it != before.end(); ++it)
-            if (it.key().startsWith("ExifIFD:") && it.key() != "ExifIFD:DateTimeOriginal")
+            if (it.key().startsWith("ExifIFD:") && it.key() != "ExifIFD:DateTimeOriginal") {
                 EXPECT_EQ(after.value(it.key()).toStdString(), it.value().toStdString())
                     << it.key().toStdString();
+            }
     }
 }
 

@@ -165,17 +165,19 @@ TEST(MetadataKept, EveryInPlaceEditKeepsWhatItDidNotEdit) {
             const QString name = QString(e.oldValueTag).section(':', 1);
             for (auto it = after.begin(); it != after.end(); ++it)
                 if (it.key().section(':', 1).section('#', 0, 0) == name &&
-                    !it.key().startsWith("Composite:"))
+                    !it.key().startsWith("Composite:")) {
                     EXPECT_NE(it.value(), old) << it.key().toStdString();
+                }
             int copies = 0;
             for (auto it = before.begin(); it != before.end(); ++it)
                 copies += it.key().section(':', 1).section('#', 0, 0) == name &&
                           !it.key().startsWith("Composite:") && it.value() == old;
             // Other tags may hold the same text (a digitised date): those stay.
-            if (old.size() >= 4)
+            if (old.size() >= 4) {
                 EXPECT_EQ(test::readFile(path).count(old.toUtf8()),
                           original.count(old.toUtf8()) - copies)
                     << old.toStdString();
+            }
         }
     }
     // Every source takes every edit but a deletion of what it lacks.
@@ -349,9 +351,10 @@ TEST(MetadataKept, SaveOfATiffWithADamagedProfileReadsBack) {
     again.LoadFromFile(jpeg);
     EXPECT_EQ(again.IptcCaption(), "A caption");
     EXPECT_EQ(again.ExifValueByName("Artist"), "Someone");
-    if (test::haveExiftool())
+    if (test::haveExiftool()) {
         EXPECT_EQ(test::exiftool({"-s3", "-IFD0:Artist", "-IPTC:Caption-Abstract", jpeg}),
                   "Someone\nA caption");
+    }
 }
 
 // A TIFF whose first directory holds an entry of an impossible size: its
@@ -373,9 +376,10 @@ TEST(MetadataKept, TiffWithADamagedEntryReadsItsCaptionBack) {
     last.LoadFromFile(path);
     EXPECT_EQ(last.IptcCaption(), "A caption");
     EXPECT_EQ(last.ExifValueByName("Artist"), "Someone");
-    if (test::haveExiftool())
+    if (test::haveExiftool()) {
         EXPECT_EQ(test::exiftool({"-s3", "-IFD0:Artist", "-IPTC:Caption-Abstract", path}),
                   "Someone\nA caption");
+    }
 }
 
 // The second directory of this finding lists 16,000 strips over a 64 KB file:

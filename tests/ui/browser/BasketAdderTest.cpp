@@ -264,8 +264,9 @@ TEST(BasketList, MovingTheSelectionOntoARow) {
         EXPECT_EQ(int(l.list.SelectedRows().size()), int(c.selected.size())) << c.name;
         for (int r : l.list.SelectedRows())
             EXPECT_EQ(l.list.Tag(r), "/t/" + l.list.Text(r)) << c.name;
-        if (c.target)
+        if (c.target) {
             EXPECT_EQ(l.list.DropHighlight(), 0) << c.name;
+        }
     }
 }
 

@@ -100,7 +100,7 @@ TEST_F(BasketFilesWindowTest, SavedBasketReopensAndSkipsADeletedSource) {
     w->basketPane().list()->Clear();
     ASSERT_TRUE(open(list));
     QStringList reopened;
-    for (const QString& name : {"a.jpg", "b.png", "x.pcx", "scan.tif1", "scan.tif2", "scan.tif3"})
+    for (const char* name : {"a.jpg", "b.png", "x.pcx", "scan.tif1", "scan.tif2", "scan.tif3"})
         reopened << name;
     QStringList shown = basket();
     shown.sort();

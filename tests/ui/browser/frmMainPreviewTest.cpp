@@ -9,6 +9,7 @@
 #include "platform/comctl/StatusBar.h"
 #include "platform/comctl/TabStrip.h"
 #include "platform/imagebox/ImageBoxView.h"
+#include "tests/common/DecoderLogCounter.h"
 #include "tests/platform/metadata/CameraFixtures.h"
 #include "tests/ui/browser/FolderFixture.h"
 #include "tests/ui/mainwindow/MainWindowFixture.h"
@@ -165,8 +166,9 @@ TEST_F(PreviewTest, EachKindShowsItsMetadataPaneTabAndPanel) {
         EXPECT_TRUE(w.previewPane().box()->box().HasImage());
         EXPECT_TRUE(w.previewPane().box()->isVisible());
         EXPECT_EQ(metadataPaneShown(w), c.pane);
-        if (c.tab)
+        if (c.tab) {
             EXPECT_EQ(w.metadataPane().tabs()->SelectedItem(), c.tab);
+        }
         EXPECT_EQ(w.metadataPane().tabs()->TabEnabled(1), c.tab != 2)
             << "a PSD has no EXIF to show";
         EXPECT_EQ(panel(w, "metadata"), c.metadata);
@@ -295,27 +297,6 @@ TEST_F(PreviewTest, AFailedLoadShowsNothingAndTheRowShownBeforeLoadsAgain) {
 
 namespace {
 
-// Counts the lines the decoders log with a library's words: one a decode.
-class DecoderLogCounter {
-public:
-    DecoderLogCounter() {
-        count_ = 0;
-        previous_ = qInstallMessageHandler(&DecoderLogCounter::handle);
-    }
-    ~DecoderLogCounter() { qInstallMessageHandler(previous_); }
-    int count() const { return count_; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (context.category && QByteArray(context.category).startsWith("picbasket.decoder"))
-            ++count_;
-        if (previous_)
-            previous_(type, context, text);
-    }
-    static inline int count_ = 0;
-    static inline QtMessageHandler previous_ = nullptr;
-};
-
 QByteArray le16(quint32 v) {
     return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF));
 }
@@ -363,7 +344,7 @@ TEST_F(PreviewTest, AnUnreadableFileIsSaidInItsCausesSentenceAfterOneDecode) {
     EXPECT_EQ(panel(w, "filename"),
               "\"two-bits.bmp\" could not be read: The file is a kind of BMP this program does "
               "not read (2 bits a pixel).");
-    DecoderLogCounter log;
+    test::DecoderLogCounter log;
     clickFolderRow(w, 2);
     EXPECT_EQ(panel(w, "filename"),
               "\"checksum.png\" could not be read: The file is damaged: its contents do not "

@@ -246,8 +246,9 @@ TEST_F(SavePreviewTest, FreeImageRouteWritesTheNameAsGiven) {
     EXPECT_TRUE(QFileInfo::exists(folder.file("UP.TIF")));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"UP.TIF"});
-    if (haveTool("tiffinfo"))
+    if (haveTool("tiffinfo")) {
         EXPECT_TRUE(tiffInfo("UP.TIF").contains("Compression Scheme: LZW"));
+    }
 }
 
 TEST_F(SavePreviewTest, Jpeg2000RateAndLossless) {
@@ -331,10 +332,12 @@ TEST_F(SavePreviewTest, GifCompressionAndTransparency) {
     EXPECT_EQ(packed.size(), QSize(64, 48));
     EXPECT_LT(fileBytes(folder.file("packed.gif")).size(),
               fileBytes(folder.file("plain.gif")).size());
-    if (oleToQColor(syscolor::HighlightText) == QColor(255, 255, 255))
+    if (oleToQColor(syscolor::HighlightText) == QColor(255, 255, 255)) {
         EXPECT_EQ(packed.pixelColor(2, 2).alpha(), 0);
-    if (haveTool("identify"))
+    }
+    if (haveTool("identify")) {
         EXPECT_EQ(identify(folder.file("packed.gif"), "%m"), "GIF");
+    }
 }
 
 TEST_F(SavePreviewTest, EveryAcceptedExtensionIsWrittenAndDecodesOutside) {
@@ -366,8 +369,9 @@ TEST_F(SavePreviewTest, EveryAcceptedExtensionIsWrittenAndDecodesOutside) {
         const QString path = folder.file(r.name);
         EXPECT_TRUE(fileBytes(path).startsWith(r.magic)) << r.name;
         if (QString(r.format) == "PDF") {
-            if (haveTool("pdfinfo"))
+            if (haveTool("pdfinfo")) {
                 EXPECT_TRUE(run("pdfinfo", {path}).contains("Pages:")) << r.name;
+            }
             continue;
         }
         EXPECT_EQ(identify(QString(r.readerPrefix) + path), QString(r.format) + " 64x48") << r.name;
@@ -427,8 +431,9 @@ TEST_F(SavePreviewTest, UnwritableFolderShowsTheMessage) {
         EXPECT_EQ(messages.shown().back().text, "The file could not be saved!\r\nPlease try again.");
         EXPECT_EQ(messages.shown().back().style, mb::Information);
         EXPECT_EQ(int(errors.reports().size()) > reportsBefore, r.reported) << r.name;
-        if (r.reported)
+        if (r.reported) {
             EXPECT_EQ(errors.reports().back().source, "fncSavePreviewImage");
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(folder.file("gone")));
 }
