@@ -39,7 +39,7 @@ private:
     bool readJpeg(QFile& file);
     bool readPng(QFile& file);
     bool readTiffEntry(QFile& file, const QByteArray& entry, double& xResolution, int& unit);
-    bool readJpegFrame(const QByteArray& data);
+    bool readJpegFrame(int marker, const QByteArray& data);
     bool readJpegDensity(const QByteArray& data);
     bool readPngHeader(const QByteArray& data);
     bool readPngDensity(const QByteArray& data);

@@ -4,6 +4,7 @@
 #include "platform/decoders/FormatChecks.h"
 #include "platform/decoders/HeaderSize.h"
 #include "platform/decoders/JpegDecode.h"
+#include "platform/decoders/JpegHeader.h"
 #include "platform/decoders/PngDecode.h"
 #include "platform/decoders/PnmCheck.h"
 #include "platform/decoders/TiffDecode.h"
@@ -39,11 +40,12 @@ FreeImageDib jpegBitmap(const QByteArray& pixels, int, int reducedSide) {
                                        JPEG_ACCURATE | std::clamp(reducedSide, 0, 0xFFFF) << 16);
 }
 
+// Every JPEG the program decodes gives 8-bit samples.
 std::optional<StatedHeader> jpegHeader(const QByteArray& bytes) {
-    const QSize size = jpegStoredSize(bytes);
-    if (!size.isValid())
+    const std::optional<JpegFrameHeader> frame = readJpegFrameHeader(bytes);
+    if (!frame)
         return std::nullopt;
-    return StatedHeader{size.width(), size.height(), 8};
+    return StatedHeader{frame->width, frame->height, 8};
 }
 
 // PNG: FreeImage's reader with what the program adds to it (PngDecode.h).

@@ -1,15 +1,8 @@
 #include "platform/decoders/DataProof.h"
 #include "platform/decoders/FormatChecks.h"
+#include "platform/decoders/JpegHeader.h"
 
 namespace picbasket::imagebox {
-
-namespace {
-
-bool isFrameMarker(int marker) {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-} // namespace
 
 void checkJpeg(const Bytes& b) {
     b.require(b.startsWith("\xFF\xD8"), "it does not start as a JPEG");
@@ -30,9 +23,12 @@ void checkJpeg(const Bytes& b) {
         const int length = b.be16(at + 2);
         b.require(length >= 2, "a segment length is impossible");
         b.need(at + 2, length, "a segment ends too early");
-        if (isFrameMarker(marker)) {
-            b.checkSize(b.be16(at + 7), b.be16(at + 5));
-            const int components = b.u8(at + 9);
+        if (decoders::isJpegFrameMarker(marker)) {
+            const std::optional<decoders::JpegFrameHeader> f = decoders::jpegFrameOfSegment(
+                marker, QByteArrayView(b.data()).sliced(at + 4, length - 2));
+            b.require(f.has_value(), "its frame header is cut short");
+            b.checkSize(f->width, f->height);
+            const size_t components = f->components.size();
             b.require(components >= 1 && components <= 4, "its component count is impossible");
             frame = true;
         }
