@@ -274,7 +274,7 @@ TEST_F(HeaderFiles, EveryReaderTakesTheSameJpegFrame) {
         bool grey;
     };
     const QByteArray tables = jpegSegment(0xDB, QByteArray(65, '\1')) +
-                              jpegSegment(0xC4, QByteArray(17, '\0') + QByteArray(1, '\1')) +
+                              jpegSegment(0xC4, QByteArray("\0\1", 2) + QByteArray(16, '\0')) +
                               jpegSegment(0xCC, QByteArray("\x00\x10", 2));
     const Row rows[] = {
         {"baseline", jpeg(frameOf(0xC0, 8, 3000, 2000, 3)), 3000, 2000, false},
