@@ -34,7 +34,11 @@ void checkJpeg(const Bytes& b) {
         }
         if (marker == 0xDA) {
             b.require(frame, "its image data comes before its frame header");
-            b.require(b.find("\xFF\xD9", at + 2 + length) >= 0, "its image data ends too early");
+            // The end of the image stands last in a file but for trailing bytes: its
+            // last occurrence is found from the end in a few steps, where a search
+            // from the scan would read all the data.
+            b.require(b.data().lastIndexOf("\xFF\xD9") >= at + 2 + length,
+                      "its image data ends too early");
             decoders::requireProven(decoders::proveJpegData(b.data()));
             return;
         }
