@@ -4,6 +4,7 @@
 #include "core/ImageLimits.h"
 #include "core/RegularFile.h"
 #include "platform/decoders/BmpHeader.h"
+#include "platform/decoders/JpegHeader.h"
 #include "platform/decoders/PngHeader.h"
 #include "platform/decoders/TiffHeader.h"
 
@@ -160,13 +161,6 @@ bool clsImageHeaderInfo::readTiff(QFile& file) {
 
 namespace {
 
-// Every start-of-frame marker (baseline, extended, progressive, lossless,
-// arithmetic) carries the size in the same layout; 0xC4, 0xC8 and 0xCC share the
-// range but are tables and a reserved code.
-bool isJpegFrameMarker(uint32_t kind) {
-    return kind >= 0xC0 && kind <= 0xCF && kind != 0xC4 && kind != 0xC8 && kind != 0xCC;
-}
-
 // The CRC-32 of PNG chunks (the polynomial of ISO 3309, bits reflected) over the
 // chunk's type and data.
 uint32_t pngCrc(const QByteArray& typeAndData) {
@@ -221,8 +215,10 @@ bool clsImageHeaderInfo::readJpeg(QFile& file) {
         const QByteArray data = take(file, length - 2);
         if (kind == 0xE0 && !readJpegDensity(data))
             return false;
-        if (isJpegFrameMarker(kind) && !frame) {
-            if (!readJpegFrame(data))
+        // Every start-of-frame kind (baseline, extended, progressive, lossless,
+        // arithmetic) carries the size in the same layout.
+        if (decoders::isJpegFrameMarker(int(kind)) && !frame) {
+            if (!readJpegFrame(int(kind), data))
                 return false;
             frame = true;
         }
@@ -251,12 +247,13 @@ bool clsImageHeaderInfo::readJpegDensity(const QByteArray& data) {
     }
 }
 
-bool clsImageHeaderInfo::readJpegFrame(const QByteArray& data) {
-    if (data.size() < 6)
+bool clsImageHeaderInfo::readJpegFrame(int marker, const QByteArray& data) {
+    const std::optional<decoders::JpegFrameHeader> f = decoders::jpegFrameOfSegment(marker, data);
+    if (!f)
         return false;
-    height_ = int32_t(be16(data, 1));
-    width_ = int32_t(be16(data, 3));
-    if (u8At(data, 5) == 1)
+    height_ = int32_t(f->height);
+    width_ = int32_t(f->width);
+    if (f->components.size() == 1)
         gray_ = true;
     return true;
 }

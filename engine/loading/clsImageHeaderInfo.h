@@ -38,7 +38,7 @@ private:
     bool readTiff(QFile& file);
     bool readJpeg(QFile& file);
     bool readPng(QFile& file);
-    bool readJpegFrame(const QByteArray& data);
+    bool readJpegFrame(int marker, const QByteArray& data);
     bool readJpegDensity(const QByteArray& data);
     bool readPngHeader(const QByteArray& data);
     bool readPngDensity(const QByteArray& data);

@@ -2,12 +2,16 @@
 
 #include "core/AppError.h"
 #include "platform/decoders/DecoderDamage.h"
+#include "platform/decoders/JpegHeader.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <cstdio>
+// clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 #include <vector>
 
 namespace picbasket::decoders {
@@ -151,51 +155,20 @@ std::optional<QString> provePngData(const QByteArray& bytes) {
 
 namespace {
 
-struct JpegFrame {
-    qint64 width = 0, height = 0;
-    int components = 0;
-    qint64 blocks = 0;       // 8 x 8 blocks of every component
-    qint64 entropyBytes = 0; // of every scan
-    qint64 firstScan = -1;   // where the first scan's data starts
-    bool arithmetic = false, progressive = false, read = false;
-};
-
-bool isFrameMarker(int marker) {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-void readFrameHeader(const QByteArray& b, qint64 at, int marker, JpegFrame& f) {
-    const qint64 length = be16(b, at + 2);
-    f.height = be16(b, at + 5);
-    f.width = be16(b, at + 7);
-    f.components = uint8_t(b[at + 9]);
-    if (length < 8 + 3 * f.components || at + 2 + length > b.size() || f.components == 0)
-        return;
-    int hMax = 1, vMax = 1;
-    for (int c = 0; c < f.components; ++c) {
-        const int sampling = uint8_t(b[at + 11 + 3 * c]);
-        hMax = std::max(hMax, sampling >> 4);
-        vMax = std::max(vMax, sampling & 15);
-    }
-    for (int c = 0; c < f.components; ++c) {
-        const int sampling = uint8_t(b[at + 11 + 3 * c]);
-        const qint64 h = std::max(1, sampling >> 4), v = std::max(1, sampling & 15);
-        const qint64 cw = (f.width * h + hMax - 1) / hMax, ch = (f.height * v + vMax - 1) / vMax;
-        f.blocks += ((cw + 7) / 8) * ((ch + 7) / 8);
-    }
-    f.arithmetic = marker >= 0xC9;
-    f.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-    f.read = true;
-}
-
-// The frame, and with `scans` the length of every scan's entropy-coded data
-// (restart markers counted in; a scan's data ends at the first other marker).
-JpegFrame readJpegFrame(const QByteArray& b, bool scans) {
-    JpegFrame f;
+// Counts the entropy-coded bytes of the scans that hold DC coefficients (their
+// spectral selection starts at 0: every sequential scan, a progressive file's DC
+// scans) from `from` (a segment's marker) on, until `enough` are counted or the
+// image ends. A scan's data runs from the end of its header to the first marker
+// that is not a restart; bytes anywhere else (in segments, between them, after the
+// end of the image, in AC scans, whose end-of-band runs may skip thousands of
+// blocks in one code) are no proof at all. Stops as soon as it has counted
+// `enough`, so a photo is walked only as far as its first scan's first few hundred
+// kilobytes.
+qint64 dcScanBytes(const QByteArray& b, qint64 from, qint64 enough) {
     const char* data = b.constData();
     const qint64 size = b.size();
-    qint64 at = 2;
-    while (at + 4 <= size) {
+    qint64 at = from, counted = 0;
+    while (at + 4 <= size && counted < enough) {
         if (uint8_t(data[at]) != 0xFF)
             break;
         const int marker = uint8_t(data[at + 1]);
@@ -206,17 +179,16 @@ JpegFrame readJpegFrame(const QByteArray& b, bool scans) {
         if (marker == 0xD9)
             break;
         const qint64 length = be16(b, at + 2);
-        if (isFrameMarker(marker) && !f.read)
-            readFrameHeader(b, at, marker, f);
+        bool dc = false;
+        if (marker == 0xDA && length >= 3 && at + 2 + length <= size) {
+            const qint64 selection = at + 5 + 2 * qint64(uint8_t(data[at + 4]));
+            dc = selection < at + 2 + length && uint8_t(data[selection]) == 0;
+        }
         at += 2 + length;
         if (marker != 0xDA)
             continue;
         const qint64 start = std::min(at, size);
-        if (f.firstScan < 0)
-            f.firstScan = start;
-        if (!scans)
-            break;
-        while (at + 1 < size) {
+        while (at + 1 < size && (!dc || counted + (at - start) < enough)) {
             const void* next = std::memchr(data + at, 0xFF, size_t(size - at - 1));
             if (!next) {
                 at = size;
@@ -228,9 +200,49 @@ JpegFrame readJpegFrame(const QByteArray& b, bool scans) {
                 break;
             ++at;
         }
-        f.entropyBytes += std::min(at, size) - start;
+        if (dc)
+            counted += std::min(at, size) - start;
     }
-    return f;
+    return counted;
+}
+
+// The arithmetic coder has no largest ratio: a run of its likeliest decisions costs
+// next to nothing, the encoder drops the zero bytes that end a scan, and the decoder
+// reads zeros for them from the marker that follows. A blank picture of 16384 x
+// 16384 is a few kilobytes of sound data, so no count of bytes tells it from a file
+// cut short. What does tell is a decode: libjpeg's own entropy decoder, run over
+// every scan to the end of the image, meets the end of the file (not a marker)
+// where the data was cut, and codes that cannot be where it was garbled.
+//
+// A decode of a file of several scans (progressive, or sequential with one
+// component a scan) gathers every coefficient of the picture before it gives a
+// row, some 128 bytes a block: that is the memory a hostile header claims. Here
+// the coefficients go nowhere instead. The decompressor's virtual block arrays are
+// replaced by a sink of one MCU row a component, which every MCU row of the scan
+// writes over; the scans are consumed one after the other without an output pass.
+// First scans (sequential ones, and progressive DC and AC first scans) write
+// their coefficients and read none, so their walk is the real decode's. A
+// refinement scan reads the coefficients it refines, here the sink's leftovers, so
+// its codes are not judged; it must hold its data to a marker like every other.
+// Every component must get its DC: a file whose scans leave a component out
+// cannot fill its picture either.
+struct SinkArray {
+    JBLOCKARRAY rows;
+};
+
+jvirt_barray_ptr requestSink(j_common_ptr info, int pool, boolean, JDIMENSION blocksPerRow,
+                             JDIMENSION, JDIMENSION rowsAtOnce) {
+    auto* sink = static_cast<SinkArray*>((*info->mem->alloc_small)(info, pool, sizeof(SinkArray)));
+    sink->rows = (*info->mem->alloc_barray)(info, pool, blocksPerRow, rowsAtOnce);
+    for (JDIMENSION r = 0; r < rowsAtOnce; ++r)
+        std::memset(sink->rows[r], 0, size_t(blocksPerRow) * sizeof(JBLOCK));
+    return reinterpret_cast<jvirt_barray_ptr>(sink);
+}
+
+void realizeNothing(j_common_ptr) {}
+
+JBLOCKARRAY accessSink(j_common_ptr, jvirt_barray_ptr array, JDIMENSION, JDIMENSION, boolean) {
+    return reinterpret_cast<SinkArray*>(array)->rows;
 }
 
 struct ProofErrors {
@@ -246,18 +258,23 @@ struct ProofErrors {
     std::longjmp(errors->jump, 1);
 }
 
-void proofMessage(j_common_ptr info, int level) {
-    auto* errors = reinterpret_cast<ProofErrors*>(info->err);
-    if (level < 0 && imagebox::isJpegDamageWarning(info->err->msg_code))
+// The end of the file met inside the data refuses it in any scan; what else counts
+// as damage is judged in first scans only (see above).
+void proofMessage(j_common_ptr common, int level) {
+    auto* errors = reinterpret_cast<ProofErrors*>(common->err);
+    if (level >= 0 || !imagebox::isJpegDamageWarning(common->err->msg_code))
+        return;
+    const auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (common->err->msg_code == JWRN_JPEG_EOF || !info->progressive_mode || info->Ah == 0)
         errors->damaged = true;
 }
 
-// Decodes the whole file once, reduced by eight, one row kept at a time: true
-// when every scan held its data.
-bool decodesWhole(const QByteArray& bytes) {
+// True when every scan of an arithmetic-coded file holds its data to its end and
+// every component gets its DC, decoded as above: nothing of the picture's size is
+// allocated.
+bool arithmeticScansHold(const QByteArray& bytes) {
     jpeg_decompress_struct info{};
     ProofErrors errors;
-    std::vector<JSAMPLE> row;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -266,46 +283,61 @@ bool decodesWhole(const QByteArray& bytes) {
     errors.base.error_exit = proofErrorExit;
     errors.base.emit_message = proofMessage;
     jpeg_create_decompress(&info);
+    info.mem->request_virt_barray = requestSink;
+    info.mem->realize_virt_arrays = realizeNothing;
+    info.mem->access_virt_barray = accessSink;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+    std::vector<bool> covered(size_t(std::max(info.num_components, 0)), false);
+    const auto noteScan = [&] {
+        for (int c = 0; c < info.comps_in_scan; ++c)
+            covered[size_t(info.cur_comp_info[c]->component_index)] = true;
+    };
+    noteScan();
+    // Buffered: the scans are consumed without an output pass; the output side's
+    // buffers are an eighth's rows.
+    info.buffered_image = TRUE;
+    info.do_block_smoothing = FALSE;
     info.scale_num = 1;
     info.scale_denom = 8;
-    info.dct_method = JDCT_IFAST;
     jpeg_start_decompress(&info);
-    row.resize(size_t(info.output_width) * size_t(info.output_components));
-    while (info.output_scanline < info.output_height && !errors.damaged) {
-        JSAMPROW out = row.data();
-        jpeg_read_scanlines(&info, &out, 1);
+    int state = JPEG_SUSPENDED;
+    while (!errors.damaged) {
+        state = jpeg_consume_input(&info);
+        if (state == JPEG_REACHED_SOS)
+            noteScan();
+        else if (state == JPEG_REACHED_EOI || state == JPEG_SUSPENDED)
+            break;
     }
-    if (!errors.damaged)
-        jpeg_finish_decompress(&info);
+    bool whole = !errors.damaged && state == JPEG_REACHED_EOI;
+    for (int c = 0; whole && c < info.num_components; ++c)
+        whole = info.progressive_mode ? info.coef_bits[c][0] >= 0 : bool(covered[size_t(c)]);
     jpeg_destroy_decompress(&info);
-    return !errors.damaged;
+    return whole;
 }
 
 } // namespace
 
 std::optional<QString> proveJpegData(const QByteArray& bytes) {
-    if (!bytes.startsWith("\xFF\xD8"))
+    const std::optional<JpegFrameHeader> frame = readJpegFrameHeader(bytes);
+    if (!frame || frame->components.empty())
         return std::nullopt;
-    const JpegFrame frame = readJpegFrame(bytes, false);
-    if (!frame.read)
-        return std::nullopt;
-    // The decoded picture, and the coefficients a progressive decode holds whole.
+    const qint64 blocks = frame->blocks();
+    // The decoded picture, and the coefficients a decode of several scans holds whole.
     const qint64 picture =
-        std::max<qint64>(frame.width * frame.height * frame.components, frame.blocks * 128);
-    if (picture <= ProofPictureBytes || frame.firstScan < 0)
+        std::max<qint64>(qint64(frame->width) * frame->height * qint64(frame->components.size()),
+                         blocks * 128);
+    if (picture <= ProofPictureBytes)
         return std::nullopt;
-    // Eight bytes a block after the first scan starts is as much data as real photos
-    // hold (the TIFF pages' eighth): such a file is not walked.
-    if ((bytes.size() - frame.firstScan) / 8 >= frame.blocks)
-        return std::nullopt;
-    const JpegFrame f = readJpegFrame(bytes, true);
-    if (!f.arithmetic)
-        return f.entropyBytes * 8 >= f.blocks ? std::nullopt
-                                              : std::optional(cutShort("JPEG", f.width, f.height));
-    return decodesWhole(bytes) ? std::nullopt : std::optional(cutShort("JPEG", f.width, f.height));
+    const QString refusal = cutShort("JPEG", frame->width, frame->height);
+    if (frame->arithmetic())
+        return arithmeticScansHold(bytes) ? std::nullopt : std::optional(refusal);
+    // Huffman coding: every block of every component takes a DC code of at least one
+    // bit in its first scan.
+    const qint64 enough = (blocks + 7) / 8;
+    return dcScanBytes(bytes, frame->offset, enough) >= enough ? std::nullopt
+                                                               : std::optional(refusal);
 }
 
 } // namespace picbasket::decoders

@@ -17,6 +17,7 @@
 //   PNG              deflate gives at most 1032 bytes a stored byte, so the image
 //                    data must be at least the filtered rows / 1032
 //   JPEG (Huffman)   every 8 x 8 block of every component takes at least one bit
+//                    in the scans that hold its DC coefficient
 // Where it has none (arithmetic-coded JPEG; in TIFF, see TiffBandReader.h), the
 // data is decoded once without being kept. Each prove* function gives the words of
 // the refusal, or nothing when the data is proven; requireProven raises them. A
@@ -56,11 +57,14 @@ std::optional<QString> proveBmpData(const QByteArray& bytes, const BmpRuns& runs
 // ProofPictureBytes, or a header that does not read (the check judges that).
 std::optional<QString> provePngData(const QByteArray& bytes);
 
-// A JPEG's entropy-coded data against the blocks of its frame: at least one bit a
-// block with Huffman coding; decoded once, reduced and without keeping a row, with
-// arithmetic coding. Nothing for a picture (or a progressive file's coefficients)
-// of at most ProofPictureBytes, a file with eight bytes a block or more after its
-// first scan starts (as much as real photos hold), or a header that does not read.
+// A JPEG's entropy-coded data against the blocks of its frame. Huffman coding: at
+// least one bit a block in the data of its DC scans (only bytes inside those scans
+// count, so padding proves nothing). Arithmetic coding: every scan decoded once to
+// the end of the image, its coefficients thrown away as they come, so nothing of
+// the picture's size is allocated; the file is refused where the data meets the end
+// of the file, a first scan's codes are garbled or a component gets no DC. Nothing
+// for a picture (or the coefficients of a file of several scans) of at most
+// ProofPictureBytes, or a frame header that does not read.
 std::optional<QString> proveJpegData(const QByteArray& bytes);
 
 } // namespace picbasket::decoders

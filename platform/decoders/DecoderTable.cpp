@@ -6,6 +6,7 @@
 #include "platform/decoders/FormatChecks.h"
 #include "platform/decoders/HeaderSize.h"
 #include "platform/decoders/JpegDecode.h"
+#include "platform/decoders/JpegHeader.h"
 #include "platform/decoders/PngDecode.h"
 #include "platform/decoders/PnmCheck.h"
 #include "platform/decoders/TiffDecode.h"
@@ -45,11 +46,12 @@ void jpegProof(const QByteArray& bytes, int) {
     requireProven(proveJpegData(bytes));
 }
 
+// Every JPEG the program decodes gives 8-bit samples.
 std::optional<StatedHeader> jpegHeader(const QByteArray& bytes) {
-    const QSize size = jpegStoredSize(bytes);
-    if (!size.isValid())
+    const std::optional<JpegFrameHeader> frame = readJpegFrameHeader(bytes);
+    if (!frame)
         return std::nullopt;
-    return StatedHeader{size.width(), size.height(), 8};
+    return StatedHeader{frame->width, frame->height, 8};
 }
 
 // PNG: FreeImage's reader with what the program adds to it (PngDecode.h).

@@ -1,14 +1,7 @@
 #include "platform/decoders/FormatChecks.h"
+#include "platform/decoders/JpegHeader.h"
 
 namespace picbasket::imagebox {
-
-namespace {
-
-bool isFrameMarker(int marker) {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-} // namespace
 
 void checkJpeg(const Bytes& b) {
     b.require(b.startsWith("\xFF\xD8"), "it does not start as a JPEG");
@@ -29,15 +22,22 @@ void checkJpeg(const Bytes& b) {
         const int length = b.be16(at + 2);
         b.require(length >= 2, "a segment length is impossible");
         b.need(at + 2, length, "a segment ends too early");
-        if (isFrameMarker(marker)) {
-            b.checkSize(b.be16(at + 7), b.be16(at + 5));
-            const int components = b.u8(at + 9);
+        if (decoders::isJpegFrameMarker(marker)) {
+            const std::optional<decoders::JpegFrameHeader> f = decoders::jpegFrameOfSegment(
+                marker, QByteArrayView(b.data()).sliced(at + 4, length - 2));
+            b.require(f.has_value(), "its frame header is cut short");
+            b.checkSize(f->width, f->height);
+            const size_t components = f->components.size();
             b.require(components >= 1 && components <= 4, "its component count is impossible");
             frame = true;
         }
         if (marker == 0xDA) {
             b.require(frame, "its image data comes before its frame header");
-            b.require(b.find("\xFF\xD9", at + 2 + length) >= 0, "its image data ends too early");
+            // The end of the image stands last in a file but for trailing bytes: its
+            // last occurrence is found from the end in a few steps, where a search
+            // from the scan would read all the data.
+            b.require(b.data().lastIndexOf("\xFF\xD9") >= at + 2 + length,
+                      "its image data ends too early");
             return;
         }
         at += 2 + length;

@@ -111,20 +111,6 @@ void setResolution(QImage& image, const jpeg_decompress_struct& info) {
 
 } // namespace
 
-QSize jpegStoredSize(const QByteArray& bytes) {
-    jpeg_decompress_struct info{};
-    ErrorManager errors;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
-    startReading(info, errors, bytes);
-    jpeg_read_header(&info, TRUE);
-    const QSize size(int(info.image_width), int(info.image_height));
-    jpeg_destroy_decompress(&info);
-    return size.isEmpty() ? QSize() : size;
-}
-
 int jpegReduction(QSize stored, int leastSide) {
     const int longSide = std::max(stored.width(), stored.height());
     int best = 1;

@@ -9,10 +9,6 @@
 // FreeImage, which converts them to RGB.
 namespace picbasket::decoders {
 
-// The size the frame header states; an invalid size when libjpeg cannot read the
-// header.
-QSize jpegStoredSize(const QByteArray& bytes);
-
 // The largest reduction in the DCT (1, 2, 4 or 8) whose picture of a `stored`
 // image keeps its longer side at least `leastSide` long; 1 when leastSide is not
 // above 0 or the image is too small to reduce.

@@ -1,6 +1,7 @@
 #include "platform/imagebox/meta/JpegSegments.h"
 
 #include "core/AppError.h"
+#include "platform/decoders/JpegHeader.h"
 
 #include <algorithm>
 #include <map>
@@ -171,11 +172,10 @@ constexpr Kind kAllKinds[] = {Kind::Exif, Kind::Xmp, Kind::Icc, Kind::Photoshop}
 QSize frameSize(const QByteArray& jpeg) {
     qint64 rest = 0;
     for (const Segment& s : segmentsOf(jpeg, rest)) {
-        const bool frame = s.marker >= 0xC0 && s.marker <= 0xCF && s.marker != 0xC4 &&
-                           s.marker != 0xC8 && s.marker != 0xCC;
-        if (frame && s.content.size() >= 5)
-            return QSize((u8(s.content, 3) << 8) | u8(s.content, 4),
-                         (u8(s.content, 1) << 8) | u8(s.content, 2));
+        if (!decoders::isJpegFrameMarker(s.marker))
+            continue;
+        if (const auto f = decoders::jpegFrameOfSegment(s.marker, s.content))
+            return QSize(int(f->width), int(f->height));
     }
     return {};
 }

@@ -196,6 +196,17 @@ TEST(DataProofCorrupt, JpegsOfAFewHundredBytesAreRefusedWithinTheBound) {
     expectRefusedWithinBound("jpeg-progressive-16384-1.6gb.jpg", true);
 }
 
+// Arithmetic-coded files of several scans, made by cjpeg from a small blank
+// picture, their frames raised to 16384 x 12288 grey and 8192 x 8192 colour (three
+// sequential scans, one a component), a comment holding the end-of-image bytes
+// after the first scan and the last scan cut off at the end of the file. Decoding
+// them holds every coefficient of the picture (384 MiB each) before the end of the
+// file is met.
+TEST(DataProofCorrupt, ArithmeticJpegsOfSeveralScansCutShortAreRefusedWithinTheBound) {
+    expectRefusedWithinBound("jpeg-arithmetic-progressive-16384x12288-cut.jpg", true);
+    expectRefusedWithinBound("jpeg-arithmetic-three-scans-8192-cut.jpg", true);
+}
+
 TEST(DataProofCorrupt, APngOfEightyBytesIsRefusedWithinTheBound) {
     expectRefusedWithinBound("png-16384-rgba16-interlaced-2gb.png", true);
 }

@@ -1,7 +1,10 @@
 #include "engine/loading/clsImageHeaderInfo.h"
 #include "core/AppError.h"
+#include "platform/decoders/PictureDecoder.h"
+#include "platform/imagebox/meta/JpegSegments.h"
 #include "tests/common/TestSupport.h"
 
+#include <FreeImage.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -250,6 +253,52 @@ TEST_F(HeaderFiles, JpegHeaders) {
     expectRead("other segments skipped",
                jpeg(jpegSegment(0xE1, QByteArray(300, 'e')) + jfif(1, 72) + frame(0xC0, 5, 6, 3)),
                {true, 5, 6, 24, 72, false});
+}
+
+// Every reader of a JPEG's frame (the details view, the stated size the batch's
+// estimate and the reduced decode take, the size the EXIF writer gives) reads the
+// same frame the same way: every frame kind, samples of 8 and 12 bits, the frame
+// after tables and metadata, the first of two frames. The headers are hand-built,
+// so the size each states is known.
+TEST_F(HeaderFiles, EveryReaderTakesTheSameJpegFrame) {
+    const auto frameOf = [](uint8_t marker, int precision, uint16_t w, uint16_t h, int n) {
+        QByteArray data = QByteArray(1, char(precision)) + be16(h) + be16(w) + char(n);
+        for (int i = 0; i < n; ++i)
+            data += QByteArray(1, char(i + 1)) + (i == 0 ? "\x22" : "\x11") + '\0';
+        return jpegSegment(marker, data);
+    };
+    struct Row {
+        const char* what;
+        QByteArray file;
+        int width, height;
+        bool grey;
+    };
+    const QByteArray tables = jpegSegment(0xDB, QByteArray(65, '\1')) +
+                              jpegSegment(0xC4, QByteArray("\0\1", 2) + QByteArray(16, '\0')) +
+                              jpegSegment(0xCC, QByteArray("\x00\x10", 2));
+    const Row rows[] = {
+        {"baseline", jpeg(frameOf(0xC0, 8, 3000, 2000, 3)), 3000, 2000, false},
+        {"extended, 12 bits", jpeg(frameOf(0xC1, 12, 640, 480, 3)), 640, 480, false},
+        {"progressive grey", jpeg(frameOf(0xC2, 8, 17, 9, 1)), 17, 9, true},
+        {"lossless", jpeg(frameOf(0xC3, 16, 1024, 768, 1)), 1024, 768, true},
+        {"arithmetic sequential", jpeg(frameOf(0xC9, 8, 5, 4000, 3)), 5, 4000, false},
+        {"arithmetic progressive", jpeg(frameOf(0xCA, 8, 16384, 12288, 1)), 16384, 12288, true},
+        {"after tables and metadata",
+         jpeg(jfif(1, 72) + jpegSegment(0xE1, QByteArray(900, 'e')) + tables +
+              frameOf(0xC2, 8, 321, 123, 4)),
+         321, 123, false},
+        {"the first of two frames",
+         jpeg(frameOf(0xC0, 8, 64, 32, 3) + frameOf(0xC0, 8, 128, 96, 1)), 64, 32, false},
+    };
+    for (const Row& r : rows) {
+        clsImageHeaderInfo info;
+        EXPECT_TRUE(info.ReadJPEG_TIFF_PNG_Header(write(r.file))) << r.what;
+        EXPECT_EQ(QSize(info.Width(), info.Height()), QSize(r.width, r.height)) << r.what;
+        EXPECT_EQ(info.IsGray(), r.grey) << r.what;
+        EXPECT_EQ(decoders::storedSizeBeforeDecode(r.file, FIF_JPEG), QSize(r.width, r.height))
+            << r.what;
+        EXPECT_EQ(jpegsegments::frameSize(r.file), QSize(r.width, r.height)) << r.what;
+    }
 }
 
 TEST_F(HeaderFiles, PngHeaders) {
