@@ -22,9 +22,12 @@
 // JPEG 2000 decodes get the machine's budget, as in the program.
 //
 //   replay_finding [--as EXT] [--only TARGET] FILE...
+//   replay_finding --raw TARGET FILE...
 //
 // --as EXT reads the files as if their name ended in EXT (a file named for
-// another format); --only TARGET runs one entry. Prints one line per run with its
+// another format); --only TARGET runs one entry. --raw feeds each file to the
+// entry as it stands, choice byte and all, as the fuzzer and the replay suite do
+// with tests/data/fuzz/TARGET/. Prints one line per run with its
 // wall time; a crash or a broken property ends the process as the fuzzer would.
 namespace {
 
@@ -87,17 +90,21 @@ std::vector<Run> runsFor(const QString& extension) {
 int main(int argc, char** argv) {
     QString as;
     std::string only;
+    bool raw = false;
     std::vector<QString> files;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--as") && i + 1 < argc)
             as = QString::fromLocal8Bit(argv[++i]).toLower();
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             only = argv[++i];
+        else if (!std::strcmp(argv[i], "--raw") && i + 1 < argc)
+            only = argv[++i], raw = true;
         else
             files.push_back(QString::fromLocal8Bit(argv[i]));
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: replay_finding [--as EXT] [--only TARGET] FILE...\n");
+        std::fprintf(stderr, "usage: replay_finding [--as EXT] [--only TARGET] FILE...\n"
+                             "       replay_finding --raw TARGET FILE...\n");
         return 2;
     }
     picbasket::fuzz::ensureFuzzEnvironment();
@@ -111,6 +118,21 @@ int main(int argc, char** argv) {
             continue;
         }
         const QByteArray bytes = file.readAll();
+        if (raw) {
+            const FuzzEntry entry = picbasket::fuzz::findFuzzEntry(only);
+            if (!entry) {
+                std::fprintf(stderr, "no fuzz target named %s\n", only.c_str());
+                return 2;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            entry(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+            std::printf("%s: %s as it stands: %.2f s\n", qPrintable(QFileInfo(path).fileName()),
+                        only.c_str(),
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                            .count());
+            std::fflush(stdout);
+            continue;
+        }
         const QString extension = as.isEmpty() ? QFileInfo(path).suffix().toLower() : as;
         const std::vector<Run> runs = runsFor(extension);
         if (runs.empty())
