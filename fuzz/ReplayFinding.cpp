@@ -52,10 +52,10 @@ std::vector<Run> runsFor(const QString& extension) {
                                 int(std::size(picbasket::fuzz::loadPicExtensions)), extension);
     if (loadPic >= 0 && 3 * loadPic + 2 < 256)
         for (int mode = 0; mode < 3; ++mode)
-            runs.push_back({"loadpic", uint8_t(3 * loadPic + mode),
-                            "size mode " + std::to_string(mode)});
+            runs.push_back(
+                {"loadpic", uint8_t(3 * loadPic + mode), "size mode " + std::to_string(mode)});
 
-    static const char* const boxFormats[] = {"bmp", "gif", "jpg", "pcx",
+    static const char* const boxFormats[] = {"bmp", "gif",  "jpg", "pcx",
                                              "png", "wbmp", "psd", "tif"};
     QString boxExtension = extension;
     if (boxExtension == QLatin1String("jpeg") || boxExtension == QLatin1String("jpe"))
@@ -126,10 +126,10 @@ int main(int argc, char** argv) {
             }
             const auto start = std::chrono::steady_clock::now();
             entry(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-            std::printf("%s: %s as it stands: %.2f s\n", qPrintable(QFileInfo(path).fileName()),
-                        only.c_str(),
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                            .count());
+            std::printf(
+                "%s: %s as it stands: %.2f s\n", qPrintable(QFileInfo(path).fileName()),
+                only.c_str(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             std::fflush(stdout);
             continue;
         }

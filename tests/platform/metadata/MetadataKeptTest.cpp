@@ -409,8 +409,7 @@ TEST(MetadataKept, TiffEditsKeepEntriesTheyCannotRead) {
         QString warning; // exiftool's about the unreadable entry
     };
     const Case cases[] = {
-        {"Orientation in the first directory",
-         finding("tiff-orientation-unreadable-dropped.tif"),
+        {"Orientation in the first directory", finding("tiff-orientation-unreadable-dropped.tif"),
          "Invalid size (8287944706) for IFD0 tag 0x0112 Orientation"},
         {"DateTimeOriginal in the Exif directory", tiffWithUnreadableExifEntry(),
          "Invalid offset for ExifIFD tag 0x9003 DateTimeOriginal"},
