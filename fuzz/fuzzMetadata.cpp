@@ -108,10 +108,11 @@ void checkKept(const QByteArray& before, const QString& path, const QString& edi
     if (!before.startsWith("\xFF\xD8") && !before.startsWith("8BPS"))
         allowed.allow("photoshop/0x0404").allow("photoshop/0x0422").allow("photoshop/0x0423")
             .allow("photoshop/0x0424");
-    fuzzCheck(readback::lostItems(readback::inventoryOfFile(before),
-                                  readback::inventoryOfFile(after), allowed)
-                  .isEmpty(),
-              "an in-place write lost an item it did not edit");
+    const QStringList lost = readback::lostItems(readback::inventoryOfFile(before),
+                                                 readback::inventoryOfFile(after), allowed);
+    if (!lost.isEmpty())
+        std::fprintf(stderr, "lost: %s\n", qPrintable(lost.join(QStringLiteral(", "))));
+    fuzzCheck(lost.isEmpty(), "an in-place write lost an item it did not edit");
     Readings was, is;
     if (!exiv2Readings(before, was) || !exiv2Readings(after, is))
         return;

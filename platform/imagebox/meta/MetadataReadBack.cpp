@@ -438,6 +438,10 @@ Inventory inventoryOfFile(const QByteArray& file) {
     return inventoryOf(blocks);
 }
 
+bool isUnreadable(const QByteArray& itemValue) {
+    return itemValue.startsWith(kUnreadable);
+}
+
 Allowance& Allowance::allow(const QString& key) {
     keys_.push_back(key);
     return *this;

@@ -66,6 +66,11 @@ private:
     std::map<QString, QByteArray> expected_;
 };
 
+// Whether an item is an EXIF entry whose value cannot be read (of no type a
+// TIFF knows, or lying past its block): such an item holds the entry's fields
+// as they stand, not a value.
+bool isUnreadable(const QByteArray& itemValue);
+
 // An EXIF entry's item value, from its type, count and value bytes in the
 // block's byte order.
 QByteArray exifValue(uint16_t type, uint32_t count, const QByteArray& bytes, bool little);

@@ -187,6 +187,68 @@ void addRequiredExifEntries(std::vector<ts::Directory>& dirs, bool little) {
             entries.push_back(blockEntry(r.tag, r.type, r.data));
 }
 
+// Whether an entry's value cannot be read: of no type a TIFF knows, or lying past
+// the end of the file. Exiv2 skips such an entry, so the attributes never hold
+// it; it is no value anyone could edit.
+bool unreadableValue(const ts::Reader& r, const ts::Entry& e, qint64 at) {
+    const qint64 size = qint64(ts::typeSize(e.type)) * e.count;
+    return ts::typeSize(e.type) == 0 || (size > 4 && !r.has(r.u32(at + 8), size));
+}
+
+// The tags of a new directory's entries.
+std::vector<uint16_t> tagsOf(const std::vector<ts::Entry>& entries) {
+    std::vector<uint16_t> tags;
+    for (const ts::Entry& e : entries)
+        tags.push_back(e.tag);
+    return tags;
+}
+
+// Puts the entries of the old directory at offset whose values cannot be read
+// into the new one as they stand, unless the new one holds their tag (an
+// attribute of the tag replaces them). Sub-directory pointers and the maker
+// note are placed on their own. A directory that cannot be read gives none.
+void carryUnreadable(const ts::Reader& r, qint64 offset, std::vector<ts::Entry>& into) {
+    const std::vector<uint16_t> held = tagsOf(into);
+    try {
+        const qint64 count = ts::entryCountAt(r, offset);
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 at = offset + 2 + 12 * i;
+            const ts::Entry e = ts::rawEntry(r, at);
+            if (e.tag == ts::kInteropPointer || e.tag == ts::kMakerNoteTag ||
+                std::find(held.begin(), held.end(), e.tag) != held.end())
+                continue;
+            if (unreadableValue(r, e, at))
+                into.push_back(e);
+        }
+    } catch (const AppError&) {
+    }
+}
+
+// The new directory that a pointer tag of the new first directory leads to, -1
+// without one.
+int childDirectory(const std::vector<ts::Directory>& dirs, uint16_t pointer) {
+    for (const ts::Entry& e : dirs[0].entries)
+        if (e.tag == pointer && e.child >= 0)
+            return e.child;
+    return -1;
+}
+
+// Carries the unreadable entries of the old Exif and GPS directories into the
+// new ones, when both exist and the old one is not the first directory again.
+void carryUnreadableOfSubDirectories(const ts::Reader& r, qint64 first, qint64 count,
+                                     std::vector<ts::Directory>& dirs) {
+    for (const uint16_t pointer : {ts::kExifPointer, ts::kGpsPointer}) {
+        const qint64 entry = ts::entryAt(r, first, pointer);
+        const int child = childDirectory(dirs, pointer);
+        if (entry < 0 || child < 0)
+            continue;
+        const qint64 at = r.u32(entry + 8);
+        if (at >= first && at < first + 2 + 12 * count + 4)
+            continue;
+        carryUnreadable(r, at, dirs[size_t(child)].entries);
+    }
+}
+
 // Which entries of the old first directory the new one takes as they stand.
 bool keptAsItStands(const ts::Entry& e, bool ownResolution) {
     if (isResolutionTag(e.tag) && ownResolution)
@@ -275,7 +337,9 @@ void applyInPlace(QByteArray& out, const Exiv2::ExifData& exif, const Exiv2::Ipt
         encodedExif(exif, little ? Exiv2::littleEndian : Exiv2::bigEndian, ownResolution,
                     exifPointerLoops(r, first, count));
     bool iptcAnew = extras.iptcChanged;
+    carryUnreadableOfSubDirectories(r, first, count, dirs);
     std::vector<ts::Entry>& top = dirs[0].entries;
+    const std::vector<uint16_t> encodedTags = tagsOf(top);
     std::optional<QByteArray> resources;
     for (qint64 i = 0; i < count; ++i) {
         const qint64 at = first + 2 + 12 * i;
@@ -293,6 +357,12 @@ void applyInPlace(QByteArray& out, const Exiv2::ExifData& exif, const Exiv2::Ipt
                 iptcAnew = true;
             }
         }
+        // An entry whose value cannot be read stays as it stands, unless an
+        // attribute of its tag replaces it.
+        else if (e.tag != kIptcTag && e.tag != kPhotoshopTag && e.tag != ts::kExifPointer &&
+                 e.tag != ts::kGpsPointer && unreadableValue(r, e, at) &&
+                 std::find(encodedTags.begin(), encodedTags.end(), e.tag) == encodedTags.end())
+            top.push_back(e);
     }
     photoshopresources::TiffOwnTags own;
     own.dropIptc = iptcAnew || hasTag(top, kIptcTag);
@@ -416,6 +486,12 @@ bool heldAsIs(const Exiv2::ExifData& exif, const QString& group, uint16_t tag,
     return false;
 }
 
+bool holdsTag(const Exiv2::ExifData& exif, const QString& group, uint16_t tag) {
+    return std::any_of(exif.begin(), exif.end(), [&](const Exiv2::Exifdatum& d) {
+        return d.tag() == tag && QString::fromStdString(d.groupName()) == group;
+    });
+}
+
 } // namespace
 
 readback::Allowance editedItems(const readback::Inventory& before, const Exiv2::ExifData& exif,
@@ -428,8 +504,13 @@ readback::Allowance editedItems(const readback::Inventory& before, const Exiv2::
         const QString group = groupOf(parts[1]);
         bool ok = false;
         const uint16_t tag = uint16_t(parts[2].section('#', 0, 0).toUInt(&ok, 16));
-        if (!group.isEmpty() && ok && !heldAsIs(exif, group, tag, value, little))
-            allowed.allow(key);
+        if (group.isEmpty() || !ok || heldAsIs(exif, group, tag, value, little))
+            continue;
+        // An entry that cannot be read is carried as it stands; only an
+        // attribute of its tag may replace it.
+        if (readback::isUnreadable(value) && !holdsTag(exif, group, tag))
+            continue;
+        allowed.allow(key);
     }
     if (iptcChanged)
         allowed.allowPrefix(QStringLiteral("iptc/"))
@@ -447,6 +528,10 @@ readback::Allowance savedItems(const readback::Inventory& before, const Exiv2::E
                                bool little) {
     readback::Allowance allowed = editedItems(before, exif, false, little);
     allowed.allowPrefix(QStringLiteral("exif/IFD1/")).allow(QStringLiteral("exif/thumbnail"));
+    // A new file has no place for entries of its source that cannot be read.
+    for (const auto& [key, value] : before.items)
+        if (key.startsWith(QStringLiteral("exif/")) && readback::isUnreadable(value))
+            allowed.allow(key);
     // A TIFF's digest is that of its IPTC tag's padded value.
     allowed.allowPrefix(QStringLiteral("photoshop/0x0425"));
     for (const auto& item : before.items) {

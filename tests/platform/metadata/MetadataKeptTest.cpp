@@ -382,6 +382,76 @@ TEST(MetadataKept, TiffWithADamagedEntryReadsItsCaptionBack) {
     }
 }
 
+// A TIFF entry whose value cannot be read (an Orientation of four billion
+// values in the first directory, a DateTimeOriginal reaching past the file in
+// the Exif directory) is no attribute the box holds; an edit of anything else
+// leaves it in the file as it stands, and an attribute of its tag replaces it.
+// exiftool's warnings about the entry are the oracle that it is still there.
+QByteArray tiffWithUnreadableExifEntry() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("exif.tif");
+    ImageBox box;
+    box.setImage(test::quadrantPicture(16, 8));
+    EXPECT_TRUE(box.SetExifAttribute("DateTimeOriginal", "2001:02:03 04:05:06"));
+    EXPECT_TRUE(box.SetExifAttribute("Make", "Maker"));
+    box.SaveToFile(path);
+    QByteArray bytes = test::readFile(path);
+    // DateTimeOriginal: tag 0x9003, ASCII, 20 values.
+    const QByteArray entry("\x03\x90\x02\x00\x14\x00\x00\x00", 8);
+    const qint64 at = bytes.indexOf(entry);
+    EXPECT_GE(at, 0);
+    bytes.replace(at + 4, 4, QByteArray("\x00\x00\x00\x70", 4));
+    return bytes;
+}
+
+TEST(MetadataKept, TiffEditsKeepEntriesTheyCannotRead) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString warning; // exiftool's about the unreadable entry
+    };
+    const Case cases[] = {
+        {"Orientation in the first directory", finding("tiff-orientation-unreadable-dropped.tif"),
+         "Invalid size (8287944706) for IFD0 tag 0x0112 Orientation"},
+        {"DateTimeOriginal in the Exif directory", tiffWithUnreadableExifEntry(),
+         "Invalid offset for ExifIFD tag 0x9003 DateTimeOriginal"},
+    };
+    const struct {
+        const char* name;
+        std::function<void(ImageBox&)> make;
+    } edits[] = {
+        {"caption", [](ImageBox& b) { b.setIptcCaption("A caption"); }},
+        {"keywords cleared", [](ImageBox& b) { b.ClearIptcKeywords(); }},
+        {"Artist", [](ImageBox& b) { EXPECT_TRUE(b.SetExifAttribute("Artist", "Someone")); }},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unreadable.tif");
+    for (const Case& c : cases) {
+        for (const auto& e : edits) {
+            SCOPED_TRACE(std::string(c.name) + ", " + e.name);
+            test::writeFile(path, c.file);
+            ASSERT_TRUE(test::warnings(path).contains(c.warning))
+                << QStringList(test::warnings(path).values()).join("; ").toStdString();
+            ImageBox box;
+            box.LoadFromFile(path);
+            e.make(box);
+            box.SaveJpegMetadata(path);
+            EXPECT_TRUE(test::warnings(path).contains(c.warning))
+                << QStringList(test::warnings(path).values()).join("; ").toStdString();
+        }
+    }
+    // An Orientation set by the user replaces the unreadable one.
+    test::writeFile(path, cases[0].file);
+    ImageBox box;
+    box.LoadFromFile(path);
+    ASSERT_TRUE(box.SetExifAttribute("Orientation", "6"));
+    box.SaveJpegMetadata(path);
+    EXPECT_FALSE(test::warnings(path).contains(cases[0].warning));
+    EXPECT_EQ(test::tag(path, "IFD0:Orientation"), "6");
+}
+
 // The second directory of this finding lists 16,000 strips over a 64 KB file:
 // an edit is written or refused without gathering them (the old writer peaked
 // at 2 GB), and what is written keeps the rest.
