@@ -112,6 +112,16 @@ void removeIfAbandoned(const QString& path) {
         ::unlink(QFile::encodeName(path).constData());
 }
 
+// A save that a library writes by name goes to ".picbasket-XXXXXX.EXT" beside
+// its target (six letters drawn by the temporary-file class), which the library's
+// own whole-file write replaces by an unmarked file: a kill before it takes its
+// name leaves one, judged as the copies of earlier versions are.
+const QRegularExpression& olderSavePattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.picbasket-[A-Za-z]{6}\\.[A-Za-z0-9]{1,5}$"));
+    return pattern;
+}
+
 // Names earlier versions gave their temporary files, unmarked: ".NAME.XXXXXX",
 // six letters drawn at random by the temporary-file class, beside NAME.
 const QRegularExpression& olderTemporaryPattern() {
@@ -137,13 +147,16 @@ bool looksDrawn(const QString& letters) {
 // the file NAME (or the link NAME, which those versions wrote beside), last
 // written at least a minute ago.
 bool isOlderLeftover(const QDir& dir, const QString& name, struct stat& st) {
-    const QRegularExpressionMatch match = olderTemporaryPattern().match(name);
-    if (!match.hasMatch() || !looksDrawn(match.captured(2)))
-        return false;
-    struct stat sibling {};
-    if (::lstat(QFile::encodeName(dir.filePath(match.captured(1))).constData(), &sibling) != 0 ||
-        !(S_ISREG(sibling.st_mode) || S_ISLNK(sibling.st_mode)))
-        return false;
+    if (!olderSavePattern().match(name).hasMatch()) {
+        const QRegularExpressionMatch match = olderTemporaryPattern().match(name);
+        if (!match.hasMatch() || !looksDrawn(match.captured(2)))
+            return false;
+        struct stat sibling {};
+        if (::lstat(QFile::encodeName(dir.filePath(match.captured(1))).constData(), &sibling) !=
+                0 ||
+            !(S_ISREG(sibling.st_mode) || S_ISLNK(sibling.st_mode)))
+            return false;
+    }
     constexpr time_t settled = 60;
     return ::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st) == 0 &&
            S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&

@@ -525,6 +525,9 @@ TEST(MetadataFileReplace, AWriteRemovesEarlierVersionsLeftoversAndNoLookAlike) {
         {".photo.jpg.QwErTyU", false}, // seven letters
         {"photo.jpg.QwErTy", false},   // not hidden
         {".photo.jpg.HaRdLk", false},  // a second name of a user's file
+        {".picbasket-QwErTy.tif", true}, // a save a library wrote by name, killed
+        {".picbasket-Ab12Cd.tif", false},  // digits: never in those names
+        {".picbasket-QwErTy.tif.old", false},
     };
     for (const auto& f : files)
         if (QString(f.name) != ".photo.jpg.HaRdLk")
