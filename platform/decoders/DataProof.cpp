@@ -258,14 +258,17 @@ struct ProofErrors {
     std::longjmp(errors->jump, 1);
 }
 
-// The end of the file met inside the data refuses it in any scan; what else counts
-// as damage is judged in first scans only (see above).
+// The end of the file met inside the data, and a scan that refines what no scan
+// before it gave, refuse it in any scan; what else counts as damage is judged in
+// first scans only (see above).
 void proofMessage(j_common_ptr common, int level) {
     auto* errors = reinterpret_cast<ProofErrors*>(common->err);
     if (level >= 0 || !imagebox::isJpegDamageWarning(common->err->msg_code))
         return;
     const auto* info = reinterpret_cast<j_decompress_ptr>(common);
-    if (common->err->msg_code == JWRN_JPEG_EOF || !info->progressive_mode || info->Ah == 0)
+    const int code = common->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_BOGUS_PROGRESSION || !info->progressive_mode ||
+        info->Ah == 0)
         errors->damaged = true;
 }
 

@@ -129,6 +129,29 @@ QByteArray arithmeticJpeg(int side, int components, bool progressive) {
     return bytes;
 }
 
+// The file without its scan number `index` (its header and its data, up to the
+// next marker that is not a restart).
+QByteArray withoutScan(const QByteArray& jpeg, int index) {
+    int seen = 0;
+    for (qsizetype at = 2; at + 4 <= jpeg.size();) {
+        const int marker = uchar(jpeg[at + 1]);
+        const qsizetype length = uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]);
+        if (marker != 0xDA) {
+            at += 2 + length;
+            continue;
+        }
+        qsizetype end = at + 2 + length;
+        while (end + 1 < jpeg.size() &&
+               !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 &&
+                 (uchar(jpeg[end + 1]) < 0xD0 || uchar(jpeg[end + 1]) > 0xD7)))
+            ++end;
+        if (seen++ == index)
+            return jpeg.left(at) + jpeg.mid(end);
+        at = end;
+    }
+    return jpeg;
+}
+
 QImage thumbnailOf(const QByteArray& bytes) {
     QTemporaryDir dir;
     const QString path = dir.filePath("photo.jpg");
@@ -211,6 +234,25 @@ TEST(DataProofCorrupt, SoundArithmeticJpegsOfSeveralScansLoad) {
                 EXPECT_NEAR(qBlue(across), 128, 6) << c.name << " at " << at;
             }
         }
+    }
+}
+
+// Arithmetic files whose scans leave part of the picture without data: the proof
+// decodes every scan and refuses a component that never gets its DC, or a scan
+// that refines what no scan gave.
+TEST(DataProofCorrupt, ArithmeticJpegsWithoutAScanAreRefused) {
+    struct Case {
+        const char* name;
+        QByteArray jpeg;
+    };
+    const Case cases[] = {
+        {"sequential colour without its third component's scan",
+         withoutScan(arithmeticJpeg(4800, 3, false), 2)},
+        {"progressive grey without its DC scan", withoutScan(arithmeticJpeg(8200, 1, true), 0)},
+    };
+    for (const Case& c : cases) {
+        const QString words = checkWords(c.jpeg);
+        EXPECT_TRUE(words.contains("cut short")) << c.name << ": " << qPrintable(words);
     }
 }
 
