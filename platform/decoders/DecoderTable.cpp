@@ -54,11 +54,11 @@ std::optional<StatedHeader> jpegHeader(const QByteArray& bytes) {
     return StatedHeader{frame->width, frame->height, 8};
 }
 
-// PNG: FreeImage's reader with what the program adds to it (PngDecode.h).
 void pngProof(const QByteArray& bytes, int) {
     requireProven(provePngData(bytes));
 }
 
+// PNG: FreeImage's reader with what the program adds to it (PngDecode.h).
 FreeImageDib pngBitmap(const QByteArray& pixels, int, int) {
     FreeImageDib dib = imagebox::loadWithFreeImage(pixels, FIF_PNG, pngLoadFlags());
     mendPngTransparency(dib.get(), pixels);

@@ -23,10 +23,6 @@ void checkIconBitmap(const Bytes& b, qint64 at, qint64 length) {
     b.require(40 + palette + rows + mask <= length, "an icon image ends too early");
 }
 
-} // namespace
-
-namespace {
-
 bool isPngImage(const QByteArray& data, qint64 at, qint64 length) {
     return length >= 8 && data.mid(at, 8) == QByteArray("\x89PNG\r\n\x1A\n", 8);
 }

@@ -375,8 +375,8 @@ QByteArray zeroPng(uint32_t width, uint32_t height, int colourType, int depth, d
 } // namespace
 
 // A large run-length picture must draw all but 64 MiB of itself: an end code, ends
-// of line or deltas that skip it are refused by the check every route runs; runs
-// that draw it pass. Small pictures may skip what they like.
+// of line or deltas that skip it are refused by the proof every route runs before
+// it decodes; runs that draw it pass. Small pictures may skip what they like.
 TEST(DataProofCorrupt, RunLengthBmpsMustDrawALargePicture) {
     const int w = 16384, h = 8192; // 128 MiB at 8 bits
     struct Case {
