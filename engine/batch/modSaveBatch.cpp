@@ -524,7 +524,7 @@ bool fncSaveSinglePage(const BasketRows& lvPages, const TaskRowList& lvEditBatch
         return true;
     bool result = false;
     RunState run{lvEditBatch, box, control, Setup.BatchSave.Codestream != 0 ? "jpc" : "jp2",
-                 {},          {}};
+                 {},          {},  {}};
     errorTail(QStringLiteral("fncSaveSinglePage"), [&] {
         g_running = true;
         RunScope scope{bar};
