@@ -127,9 +127,8 @@ private:
             return;
         if (isOffset(name, e.tag) || (isFile_ && name == "IFD0" && isForeignBlock(e.tag)))
             return;
-        const qint64 size = qint64(ts::typeSize(e.type)) * e.count;
         QByteArray value;
-        if (ts::typeSize(e.type) == 0 || (size > 4 && !r_.has(r_.u32(p + 8), size)))
+        if (ts::valueUnreadable(r_, e, p))
             value = kUnreadable + typed(e, e.field, r_.little());
         else
             value = typed(e, ts::valueOf(r_, e, p), r_.little());

@@ -187,12 +187,10 @@ void addRequiredExifEntries(std::vector<ts::Directory>& dirs, bool little) {
             entries.push_back(blockEntry(r.tag, r.type, r.data));
 }
 
-// Whether an entry's value cannot be read: of no type a TIFF knows, or lying past
-// the end of the file. Exiv2 skips such an entry, so the attributes never hold
-// it; it is no value anyone could edit.
+// Whether an entry's value cannot be read (ts::valueUnreadable). Exiv2 skips such
+// an entry, so the attributes never hold it; it is no value anyone could edit.
 bool unreadableValue(const ts::Reader& r, const ts::Entry& e, qint64 at) {
-    const qint64 size = qint64(ts::typeSize(e.type)) * e.count;
-    return ts::typeSize(e.type) == 0 || (size > 4 && !r.has(r.u32(at + 8), size));
+    return ts::valueUnreadable(r, e, at);
 }
 
 // The tags of a new directory's entries.

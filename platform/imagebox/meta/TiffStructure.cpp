@@ -80,6 +80,16 @@ Entry rawEntry(const Reader& r, qint64 at) {
     return e;
 }
 
+bool valueUnreadable(const Reader& r, const Entry& e, qint64 at) {
+    const qint64 size = qint64(typeSize(e.type)) * e.count;
+    if (typeSize(e.type) == 0)
+        return true;
+    if (size <= 4)
+        return false;
+    const qint64 offset = r.u32(at + 8);
+    return offset < 8 || !r.has(offset, size);
+}
+
 QByteArray valueOf(const Reader& r, const Entry& e, qint64 at) {
     if (typeSize(e.type) == 0)
         fail(QStringLiteral("tag %1 has the unknown type %2").arg(e.tag).arg(e.type));

@@ -70,6 +70,10 @@ qint64 entryCountAt(const Reader& r, qint64 offset);
 Entry rawEntry(const Reader& r, qint64 at);
 // The value bytes of the entry whose 12 bytes start at at: inline or at its offset.
 QByteArray valueOf(const Reader& r, const Entry& e, qint64 at);
+// Whether the value of that entry cannot be read: of no type a TIFF knows, lying
+// past the end of the bytes, or stated to lie inside the 8-byte header, where no
+// value can (Exiv2 skips all three).
+bool valueUnreadable(const Reader& r, const Entry& e, qint64 at);
 // Reads a directory and its Exif, GPS and interoperability sub-directories into
 // dirs; returns the directory's index.
 int readTree(const Reader& r, qint64 offset, std::vector<Directory>& dirs, int depth = 0);
