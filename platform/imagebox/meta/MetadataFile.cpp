@@ -434,7 +434,10 @@ bool sameNumber(const QString& text, double value) {
 // states the file's resolution.
 class InStep {
 public:
-    xmpmirrors::Rule rule;
+    // The copies of what the write changes, found only when there is a
+    // packet to take them out of (comparing tens of thousands of keywords
+    // is not free).
+    std::function<xmpmirrors::Rule()> editedCopies;
     std::optional<Resolution> resolution;
     bool inPlace = true;
     QString path;
@@ -446,7 +449,9 @@ public:
     // place; a file just written from the picture goes without it, and the
     // save names it as left out.
     QByteArray xmp(const QByteArray& packet) {
-        const xmpmirrors::Result r = xmpmirrors::apply(packet, rule);
+        if (packet.isEmpty())
+            return packet;
+        const xmpmirrors::Result r = xmpmirrors::apply(packet, rule());
         if (!r.readable && r.mayHoldDropped) {
             if (inPlace)
                 raiseError(err::Unexpected,
@@ -498,6 +503,7 @@ public:
     // they agree.
     void describePicture(const std::optional<Resolution>& stated, const QSize& size) {
         resolution = stated;
+        xmpmirrors::Rule& rule = picture_;
         const auto one = [](uint16_t tag) { return xmpmirrors::ofExif("Image", tag); };
         for (const auto& m : one(274))
             rule.keepIf[m] = [](const QString& t) { return t == QStringLiteral("1"); };
@@ -522,6 +528,18 @@ public:
                 rule.keepIf[m] = is(size.height());
         }
     }
+
+private:
+    const xmpmirrors::Rule& rule() {
+        if (!rule_) {
+            rule_ = editedCopies ? editedCopies() : xmpmirrors::Rule();
+            rule_->keepIf.insert(picture_.keepIf.begin(), picture_.keepIf.end());
+        }
+        return *rule_;
+    }
+
+    xmpmirrors::Rule picture_;
+    std::optional<xmpmirrors::Rule> rule_;
 };
 
 QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exifGiven,
@@ -1056,7 +1074,7 @@ QStringList write(const QString& path, const Exiv2::ExifData& exif,
     InStep step;
     step.inPlace = !changes.thumbnail;
     step.path = path;
-    step.rule = mirrorRule(path, exif, writable, blocks, changes);
+    step.editedCopies = [&] { return mirrorRule(path, exif, writable, blocks, changes); };
     if (!changes.thumbnail && startsAsClassicTiff(path)) {
         editTiffInPlace(path, exif, writable, blocks, changes, step);
         return {};
