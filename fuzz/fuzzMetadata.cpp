@@ -97,9 +97,25 @@ bool exiv2Readings(const QByteArray& bytes, Readings& out) {
     }
 }
 
+// Whether after is before with parts cut out (white space aside: what is cut
+// from a packet that keeps its length goes to its padding).
+bool isCutFrom(const QByteArray& before, const QByteArray& after) {
+    qint64 at = 0;
+    for (const char c : after) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            continue;
+        at = before.indexOf(c, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 // What an in-place write that reported success must have kept: every item but
 // the edited ones, in JPEG, PSD and TIFF files alike. A TIFF's resources lose
-// the copies of what its own tags hold.
+// the copies of what its own tags hold. The XMP may lose the properties that
+// repeated an edited value, and nothing else may change in it.
 void checkKept(const QByteArray& before, const QString& path, const QString& editedKey,
                const std::string& editedTag) {
     const QByteArray after = contents(path);
@@ -108,10 +124,17 @@ void checkKept(const QByteArray& before, const QString& path, const QString& edi
     if (!before.startsWith("\xFF\xD8") && !before.startsWith("8BPS"))
         allowed.allow("photoshop/0x0404").allow("photoshop/0x0422").allow("photoshop/0x0423")
             .allow("photoshop/0x0424");
+    const auto xmpBefore = readback::inventoryOfFile(before).items;
+    const auto xmpAfter = readback::inventoryOfFile(after).items;
+    if (xmpBefore.count("xmp") && xmpAfter.count("xmp")) {
+        fuzzCheck(isCutFrom(xmpBefore.at("xmp"), xmpAfter.at("xmp")),
+                  "an in-place write changed the XMP otherwise than by taking copies out");
+        allowed.allow("xmp");
+    }
     const QStringList lost = readback::lostItems(readback::inventoryOfFile(before),
                                                  readback::inventoryOfFile(after), allowed);
     if (!lost.isEmpty())
-        std::fprintf(stderr, "lost: %s\n", qPrintable(lost.join(QStringLiteral(", "))));
+        std::fprintf(stderr, "lost: %s\n", lost.join(", ").toUtf8().constData());
     fuzzCheck(lost.isEmpty(), "an in-place write lost an item it did not edit");
     Readings was, is;
     if (!exiv2Readings(before, was) || !exiv2Readings(after, is))

@@ -12,6 +12,7 @@
 #include "platform/imagebox/meta/TiffMetadataPatch.h"
 #include "platform/imagebox/meta/TiffMetadataView.h"
 #include "platform/imagebox/meta/TiffStructure.h"
+#include "platform/imagebox/meta/XmpMirrors.h"
 #include "platform/imagebox/WholeFileWriter.h"
 
 #include <QFile>
@@ -327,8 +328,230 @@ QByteArray jfifWithResolutionOf(QByteArray jpeg, const Exiv2::ExifData& exif) {
     return jpeg;
 }
 
+namespace ts = tiffstructure;
+
+// A resolution as the EXIF states it: x and y in its unit (2 inches, 3
+// centimetres).
+struct Resolution {
+    double x = 0, y = 0;
+    long unit = 2;
+    double xDpi() const { return unit == 3 ? x * 2.54 : x; }
+    double yDpi() const { return unit == 3 ? y * 2.54 : y; }
+};
+
+std::optional<Resolution> exifResolution(const Exiv2::ExifData& exif) {
+    const double x = rationalOf(exif, "Exif.Image.XResolution");
+    const double y = rationalOf(exif, "Exif.Image.YResolution");
+    const auto unitIt = exif.findKey(Exiv2::ExifKey("Exif.Image.ResolutionUnit"));
+    const long unit = unitIt == exif.end() || unitIt->count() < 1 ? 2 : unitIt->toLong(0);
+    if (x <= 0 || y <= 0 || (unit != 2 && unit != 3))
+        return std::nullopt;
+    return Resolution{x, y, unit};
+}
+
+bool statesResolution(const Exiv2::ExifData& exif) {
+    return exif.findKey(Exiv2::ExifKey("Exif.Image.XResolution")) != exif.end() &&
+           exif.findKey(Exiv2::ExifKey("Exif.Image.YResolution")) != exif.end();
+}
+
+std::optional<Resolution> jfifResolution(const QByteArray& jpeg) {
+    const qint64 at = jfifUnitAt(jpeg);
+    if (at < 0)
+        return std::nullopt;
+    const int unit = uchar(jpeg[at]);
+    const uint32_t x = uchar(jpeg[at + 1]) << 8 | uchar(jpeg[at + 2]);
+    const uint32_t y = uchar(jpeg[at + 3]) << 8 | uchar(jpeg[at + 4]);
+    if ((unit != 1 && unit != 2) || x == 0 || y == 0)
+        return std::nullopt;
+    return Resolution{double(x), double(y), unit + 1};
+}
+
+// The resolution and the size a TIFF structure's first directory states (a
+// TIFF without a unit counts in inches).
+std::optional<Resolution> tiffResolution(const QByteArray& tiff) {
+    try {
+        const ts::Reader r(tiff, tiff.startsWith("II"));
+        const qint64 first = r.u32(4);
+        const auto rational = [&](uint16_t tag) -> double {
+            const qint64 e = ts::entryAt(r, first, tag);
+            if (e < 0 || r.u16(e + 2) != 5)
+                return 0;
+            const qint64 at = r.u32(e + 8);
+            const double denominator = r.u32(at + 4);
+            return denominator > 0 ? r.u32(at) / denominator : 0;
+        };
+        const qint64 unitAt = ts::entryAt(r, first, 296);
+        const long unit = unitAt < 0 ? 2 : r.u16(unitAt + 8);
+        const double x = rational(282), y = rational(283);
+        if (x <= 0 || y <= 0 || (unit != 2 && unit != 3))
+            return std::nullopt;
+        return Resolution{x, y, unit};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QSize tiffSize(const QByteArray& tiff) {
+    try {
+        const ts::Reader r(tiff, tiff.startsWith("II"));
+        const qint64 first = r.u32(4);
+        const auto number = [&](uint16_t tag) -> int {
+            const qint64 e = ts::entryAt(r, first, tag);
+            if (e < 0)
+                return 0;
+            return int(r.u16(e + 2) == 3 ? r.u16(e + 8) : r.u32(e + 8));
+        };
+        return QSize(number(256), number(257));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool resolutionEdited(const Exiv2::ExifData& before, const Exiv2::ExifData& after) {
+    for (const char* key :
+         {"Exif.Image.XResolution", "Exif.Image.YResolution", "Exif.Image.ResolutionUnit"}) {
+        const auto a = before.findKey(Exiv2::ExifKey(key));
+        const auto b = after.findKey(Exiv2::ExifKey(key));
+        if ((a == before.end()) != (b == after.end()) ||
+            (a != before.end() && a->toString() != b->toString()))
+            return true;
+    }
+    return false;
+}
+
+// A number as XMP writes one: "72", "72.0", "720000/10000".
+bool sameNumber(const QString& text, double value) {
+    bool ok = false;
+    double parsed = 0;
+    if (text.contains(QLatin1Char('/'))) {
+        bool okDenominator = false;
+        const double denominator = text.section('/', 1).toDouble(&okDenominator);
+        parsed = text.section('/', 0, 0).toDouble(&ok) / denominator;
+        ok = ok && okDenominator && denominator != 0;
+    } else {
+        parsed = text.toDouble(&ok);
+    }
+    return ok && std::abs(parsed - value) <= 1e-3 * std::max(1.0, std::abs(value));
+}
+
+// What a write brings in step with the metadata it writes, in the blocks
+// that repeat it: the XMP packet loses the copies of what was edited (and, in
+// a file just written from the picture, of what that file states of its own
+// and the packet states otherwise), and the Photoshop resolution resource
+// states the file's resolution.
+class InStep {
+public:
+    // The copies of what the write changes, found only when there is a
+    // packet to take them out of (comparing tens of thousands of keywords
+    // is not free).
+    std::function<xmpmirrors::Rule()> editedCopies;
+    std::optional<Resolution> resolution;
+    bool inPlace = true;
+    QString path;
+    bool xmpEdited = false;       // copies taken out of a packet that reads
+    bool xmpLeftOut = false;      // a packet that does not read, left out of a new file
+    bool resourcesEdited = false; // the resolution or the XMP among the resources
+
+    // A packet that cannot be read and may hold a copy refuses an edit in
+    // place; a file just written from the picture goes without it, and the
+    // save names it as left out.
+    QByteArray xmp(const QByteArray& packet) {
+        if (packet.isEmpty())
+            return packet;
+        const xmpmirrors::Result r = xmpmirrors::apply(packet, rule());
+        if (!r.readable && r.mayHoldDropped) {
+            if (inPlace)
+                raiseError(err::Unexpected,
+                           QStringLiteral("\"%1\" was left as it was: its XMP data cannot be "
+                                          "read, and the copy it may hold of the values "
+                                          "edited would stay behind.")
+                               .arg(QFileInfo(path).fileName()));
+            xmpLeftOut = true;
+            return {};
+        }
+        xmpEdited = xmpEdited || r.changed;
+        return r.packet;
+    }
+
+    QByteArray resources(const QByteArray& resources) {
+        namespace ps = photoshopresources;
+        qint64 damagedAt = -1;
+        QByteArray out = resources;
+        bool resolutionSeen = false, xmpSeen = false;
+        for (const ps::Listed& r : ps::list(resources, damagedAt)) {
+            QByteArray now = r.value;
+            if (r.id == ps::kResolutionResource && !resolutionSeen) {
+                resolutionSeen = true;
+                if (resolution)
+                    now = ps::resolutionValue(r.value, resolution->xDpi(), resolution->yDpi());
+            } else if (r.id == ps::kXmpResource && !xmpSeen) {
+                xmpSeen = true;
+                now = xmp(r.value);
+            }
+            if (now != r.value) {
+                out = ps::withResource(out, r.id, now);
+                resourcesEdited = true;
+            }
+        }
+        return out;
+    }
+
+    // What the read-back lets this change.
+    void allowIn(readback::Allowance& allowed) const {
+        if (xmpEdited)
+            allowed.allow(QStringLiteral("xmp"));
+        if (resourcesEdited)
+            allowed.allowPrefix(QStringLiteral("photoshop/0x03ed"))
+                .allowPrefix(QStringLiteral("photoshop/0x0424"));
+    }
+
+    // A file just written from the picture states its orientation (upright),
+    // resolution and size of its own: the packet's copies stay only where
+    // they agree.
+    void describePicture(const std::optional<Resolution>& stated, const QSize& size) {
+        resolution = stated;
+        xmpmirrors::Rule& rule = picture_;
+        const auto one = [](uint16_t tag) { return xmpmirrors::ofExif("Image", tag); };
+        for (const auto& m : one(274))
+            rule.keepIf[m] = [](const QString& t) { return t == QStringLiteral("1"); };
+        if (stated) {
+            const std::vector<xmpmirrors::Property> r = one(282); // x, y, unit
+            const Resolution res = *stated;
+            rule.keepIf[r[0]] = [res](const QString& t) { return sameNumber(t, res.x); };
+            rule.keepIf[r[1]] = [res](const QString& t) { return sameNumber(t, res.y); };
+            rule.keepIf[r[2]] = [res](const QString& t) { return sameNumber(t, res.unit); };
+        }
+        if (size.isValid()) {
+            const auto is = [](int n) {
+                return [n](const QString& t) { return sameNumber(t, n); };
+            };
+            for (const auto& m : one(256))
+                rule.keepIf[m] = is(size.width());
+            for (const auto& m : one(257))
+                rule.keepIf[m] = is(size.height());
+            for (const auto& m : xmpmirrors::ofExif("Photo", 0xA002))
+                rule.keepIf[m] = is(size.width());
+            for (const auto& m : xmpmirrors::ofExif("Photo", 0xA003))
+                rule.keepIf[m] = is(size.height());
+        }
+    }
+
+private:
+    const xmpmirrors::Rule& rule() {
+        if (!rule_) {
+            rule_ = editedCopies ? editedCopies() : xmpmirrors::Rule();
+            rule_->keepIf.insert(picture_.keepIf.begin(), picture_.keepIf.end());
+        }
+        return *rule_;
+    }
+
+    xmpmirrors::Rule picture_;
+    std::optional<xmpmirrors::Rule> rule_;
+};
+
 QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exifGiven,
-                    const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
+                    const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes,
+                    InStep& step) {
     namespace js = jpegsegments;
     // An edit of a block the file holds changes only what was edited.
     const bool blockMadeHere = !isTiffStructure(blocks.exif);
@@ -338,22 +561,41 @@ QByteArray jpegWith(const QByteArray& bytes, const Exiv2::ExifData& exifGiven,
     if (changes.exif || changes.thumbnail || currentExif != blocks.exif)
         out.exif = exifBlockFor(exif, blocks, changes, currentExif, js::frameSize(bytes));
     QByteArray currentPhotoshop = js::contentOf(bytes, js::Kind::Photoshop);
+    const QByteArray photoshopInFile = currentPhotoshop;
     // A file just written from the picture gets the resources it came with.
     const bool newFile = changes.thumbnail.has_value();
     if (newFile && currentPhotoshop.isEmpty())
         currentPhotoshop = photoshopresources::forNewPicture(blocks.photoshop);
     if (changes.iptc || currentPhotoshop != blocks.photoshop)
         out.photoshop = photoshopWith(currentPhotoshop, iptc);
-    out.xmp = addedWhereMissing(js::contentOf(bytes, js::Kind::Xmp), blocks.xmp);
+    // The JFIF header follows the EXIF's resolution (below), so the file's
+    // resolution is the EXIF's where it states one.
+    const bool resolutionChanged = changes.exif && resolutionEdited(blocks.exifAsRead, exif);
+    const std::optional<Resolution> stated = exifResolution(exif) ? exifResolution(exif)
+                                                                  : jfifResolution(bytes);
+    if (newFile)
+        step.describePicture(stated, js::frameSize(bytes));
+    else if (resolutionChanged)
+        step.resolution = stated;
+    const QByteArray photoshopNow = out.photoshop ? *out.photoshop : photoshopInFile;
+    const QByteArray photoshopInStep = step.resources(photoshopNow);
+    if (photoshopInStep != photoshopNow)
+        out.photoshop = photoshopInStep;
+    const QByteArray currentXmp = js::contentOf(bytes, js::Kind::Xmp);
+    const QByteArray xmpInStep = step.xmp(currentXmp.isEmpty() ? blocks.xmp : currentXmp);
+    if (xmpInStep != currentXmp)
+        out.xmp = xmpInStep;
     out.icc = addedWhereMissing(js::contentOf(bytes, js::Kind::Icc), blocks.icc);
     const QByteArray written = js::withBlocks(bytes, out);
-    return newFile ? withCiff(jfifWithResolutionOf(written, exif), blocks.ciff) : written;
+    if (newFile)
+        return withCiff(jfifWithResolutionOf(written, exif), blocks.ciff);
+    return resolutionChanged ? jfifWithResolutionOf(written, exif) : written;
 }
 
 // What a file just written from the picture lost of the metadata it came
 // with, each item named once.
 QStringList leftOutOfSave(const QByteArray& written, const Exiv2::ExifData& exif,
-                          const Exiv2::IptcData& iptc, const Blocks& blocks) {
+                          const Exiv2::IptcData& iptc, const Blocks& blocks, const InStep& step) {
     readback::Blocks source;
     source.exif = blocks.exif;
     // Damaged resources are not written: the part that does not parse is named.
@@ -367,9 +609,9 @@ QStringList leftOutOfSave(const QByteArray& written, const Exiv2::ExifData& exif
     source.icc = blocks.icc;
     source.ciff = blocks.ciff;
     const readback::Inventory before = readback::inventoryOf(source);
-    const QStringList lost =
-        readback::lostItems(before, readback::inventoryOfFile(written),
-                            tiffpatch::savedItems(before, exif, !blocks.exif.startsWith("MM")));
+    readback::Allowance allowed = tiffpatch::savedItems(before, exif, !blocks.exif.startsWith("MM"));
+    step.allowIn(allowed);
+    const QStringList lost = readback::lostItems(before, readback::inventoryOfFile(written), allowed);
     QStringList named;
     for (const QString& key : lost)
         if (!named.contains(readback::describe(key)))
@@ -408,7 +650,8 @@ bool psdResources(const QByteArray& bytes, qint64& at, qint64& length) {
 // changed, every other resource (the XMP among them), the layers and the
 // pixels as they were.
 QByteArray psdWith(const QString& path, const QByteArray& bytes, const Exiv2::ExifData& exif,
-                   const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
+                   const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes,
+                   InStep& step) {
     qint64 at = 0, length = 0;
     if (!psdResources(bytes, at, length))
         fail(path, QStringLiteral("the Photoshop file ends before its image resources"));
@@ -426,6 +669,10 @@ QByteArray psdWith(const QString& path, const QByteArray& bytes, const Exiv2::Ex
         resources = photoshopresources::withResource(
             resources, kPsdExifResource, exifBlockFor(exif, blocks, exifOnly, current, {}));
     }
+    // A PSD's own resolution is its resolution resource: it takes an edited one.
+    if (changes.exif && resolutionEdited(blocks.exifAsRead, exif))
+        step.resolution = exifResolution(exif);
+    resources = step.resources(resources);
     return bytes.left(at - 4) + be32Bytes(uint32_t(resources.size())) + resources +
            bytes.mid(at + length);
 }
@@ -435,7 +682,8 @@ bool sameFile(const QString& a, const QString& b) {
 }
 
 QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv2::ExifData& exif,
-                        const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
+                        const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes,
+                        InStep& step) {
     if (bytes.startsWith(QByteArray("\xFF\x4F\xFF\x51", 4))) {
         fail(path, QStringLiteral("a raw JPEG 2000 codestream has no place for EXIF or IPTC"));
     }
@@ -451,20 +699,29 @@ QByteArray withMetadata(const QString& path, const QByteArray& bytes, const Exiv
         extras.photoshop = photoshopresources::forNewPicture(blocks.photoshop);
         // Metadata read from another file replaces this file's whole.
         extras.iptcChanged = changes.iptc || changes.thumbnail || !sameFile(blocks.path, path);
+        const std::optional<Resolution> stated =
+            statesResolution(exif) ? exifResolution(exif) : tiffResolution(bytes);
+        if (changes.thumbnail)
+            step.describePicture(stated, tiffSize(bytes));
+        else if (changes.exif && resolutionEdited(blocks.exifAsRead, exif))
+            step.resolution = stated;
+        extras.xmpInStep = [&step](const QByteArray& b) { return step.xmp(b); };
+        extras.resourcesInStep = [&step](const QByteArray& b) { return step.resources(b); };
         const QByteArray written =
             changes.thumbnail
                 ? tiffpatch::applyToNewFile(bytes, exif, iptc, extras, blocks.exif)
                 : tiffpatch::apply(bytes, exif, iptc, extras);
-        readback::checkBeforeReplacing(
-            before, written,
-            tiffpatch::editedItems(before, exif, extras.iptcChanged, bytes.startsWith("II")));
+        readback::Allowance allowed =
+            tiffpatch::editedItems(before, exif, extras.iptcChanged, bytes.startsWith("II"));
+        step.allowIn(allowed);
+        readback::checkBeforeReplacing(before, written, allowed);
         return written;
     }
     if (type == Exiv2::ImageType::jpeg) {
-        return jpegWith(bytes, exif, iptc, blocks, changes);
+        return jpegWith(bytes, exif, iptc, blocks, changes, step);
     }
     if (type == Exiv2::ImageType::psd) {
-        return psdWith(path, bytes, exif, iptc, blocks, changes);
+        return psdWith(path, bytes, exif, iptc, blocks, changes, step);
     }
     fail(path, QStringLiteral("metadata can be written into JPEG, TIFF and PSD files only"));
 }
@@ -502,6 +759,9 @@ void readBlocks(const QByteArray& bytes, int type, const Exiv2::ExifData& exif, 
         psdBlocks(bytes, exif, blocks);
     } else if (type == Exiv2::ImageType::tiff) {
         blocks.makerNote = makernote::find(bytes, makeOf(exif));
+        const readback::Blocks found = readback::blocksOfFile(bytes);
+        blocks.iptcStream =
+            found.iptc.isEmpty() ? photoshopresources::iptcOf(found.photoshop) : found.iptc;
     }
 }
 
@@ -517,7 +777,9 @@ std::map<DatasetKey, std::vector<std::string>> datasets(const Exiv2::IptcData& i
 // The IPTC as it was read, decoded again from the resources read: kept so,
 // holding it decoded would cost a copy of every dataset with every snapshot.
 Exiv2::IptcData iptcAsRead(const Blocks& blocks) {
-    const QByteArray stream = photoshopresources::iptcOf(blocks.photoshop);
+    const QByteArray stream = blocks.iptcStream.isEmpty()
+                                  ? photoshopresources::iptcOf(blocks.photoshop)
+                                  : blocks.iptcStream;
     Exiv2::IptcData iptc;
     const qint64 whole = iptctext::wholeDatasetsLength(stream);
     if (whole > 0 &&
@@ -564,7 +826,8 @@ void allowNewPicture(readback::Allowance& allowed) {
 // from its source): only the edited items may differ. TIFFs are checked by
 // their own writer.
 void checkKept(const QString& path, const QByteArray& bytes, const QByteArray& updated, const Exiv2::ExifData& exif,
-               const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
+               const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes,
+               const InStep& step) {
     if (!bytes.startsWith("\xFF\xD8") && !bytes.startsWith("8BPS"))
         return;
     const bool newFile = changes.thumbnail.has_value();
@@ -596,7 +859,30 @@ void checkKept(const QString& path, const QByteArray& bytes, const QByteArray& u
         allowed.allowPrefix("exif/");
     if (newFile)
         allowNewPicture(allowed);
+    step.allowIn(allowed);
+    // Named as left out by the save.
+    if (step.xmpLeftOut)
+        allowed.allow(QStringLiteral("xmp"));
     readback::checkBeforeReplacing(before, updated, allowed);
+}
+
+// Which XMP copies a write takes out: those of the attributes and datasets
+// it changes. Metadata read from another file replaces this file's whole, so
+// every copy goes.
+xmpmirrors::Rule mirrorRule(const QString& path, const Exiv2::ExifData& exif,
+                            const Exiv2::IptcData& writableIptc, const Blocks& blocks,
+                            const Changes& changes) {
+    xmpmirrors::Rule rule;
+    if (!changes.thumbnail && !sameFile(blocks.path, path)) {
+        rule.dropEveryMirror = true;
+        return rule;
+    }
+    const Exiv2::IptcData before =
+        changes.iptc ? iptctext::toWritable(iptcAsRead(blocks)) : Exiv2::IptcData();
+    rule.drop = xmpmirrors::editedBetween(blocks.exifAsRead,
+                                          changes.exif ? exif : blocks.exifAsRead, before,
+                                          changes.iptc ? writableIptc : before);
+    return rule;
 }
 
 // The blocks of a JPEG or PSD one at a time, each decoded on its own: what one
@@ -640,6 +926,7 @@ bool readEachBlock(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& 
     blocks.icc = found.icc;
     if (found.exifIsFile) {
         blocks.makerNote = makernote::find(bytes, makeOf(exif));
+        blocks.iptcStream = stream;
     } else {
         blocks.exif = found.exif;
         blocks.photoshop = found.photoshop;
@@ -695,7 +982,8 @@ bool startsAsClassicTiff(const QString& path) {
 // written back into the copy, which then takes the file's place. Memory and
 // time go with the metadata, not with the image data.
 void editTiffInPlace(const QString& path, const Exiv2::ExifData& exif,
-                     const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes) {
+                     const Exiv2::IptcData& iptc, const Blocks& blocks, const Changes& changes,
+                     InStep& step) {
     imagebox::editCopy(path, [&](int fd) {
         std::optional<tiffview::View> view = tiffview::read(fd);
         if (!view)
@@ -706,11 +994,17 @@ void editTiffInPlace(const QString& path, const Exiv2::ExifData& exif,
         extras.iccProfile = blocks.icc;
         extras.xmp = blocks.xmp;
         extras.photoshop = blocks.photoshop;
+        if (changes.exif && resolutionEdited(blocks.exifAsRead, exif))
+            step.resolution =
+                statesResolution(exif) ? exifResolution(exif) : tiffResolution(view->bytes);
+        extras.xmpInStep = [&step](const QByteArray& b) { return step.xmp(b); };
+        extras.resourcesInStep = [&step](const QByteArray& b) { return step.resources(b); };
         try {
             const readback::Inventory before = readback::inventoryOfFile(view->bytes);
             tiffpatch::applyInPlace(view->bytes, exif, iptc, extras);
-            readback::checkBeforeReplacing(
-                before, view->bytes, tiffpatch::editedItems(before, exif, changes.iptc, little));
+            readback::Allowance allowed = tiffpatch::editedItems(before, exif, changes.iptc, little);
+            step.allowIn(allowed);
+            readback::checkBeforeReplacing(before, view->bytes, allowed);
         } catch (const tiffstructure::StructureFault& fault) {
             failForKind(path, QByteArray("II*\0", 4), fault.description());
         } catch (const AppError&) {
@@ -784,14 +1078,18 @@ QStringList write(const QString& path, const Exiv2::ExifData& exif,
         fail(path, QStringLiteral("the file does not exist"));
     }
     const Exiv2::IptcData writable = iptctext::toWritable(iptc);
+    InStep step;
+    step.inPlace = !changes.thumbnail;
+    step.path = path;
+    step.editedCopies = [&] { return mirrorRule(path, exif, writable, blocks, changes); };
     if (!changes.thumbnail && startsAsClassicTiff(path)) {
-        editTiffInPlace(path, exif, writable, blocks, changes);
+        editTiffInPlace(path, exif, writable, blocks, changes, step);
         return {};
     }
     const QByteArray bytes = readWhole(path);
     QByteArray updated;
     try {
-        updated = withMetadata(path, bytes, exif, writable, blocks, changes);
+        updated = withMetadata(path, bytes, exif, writable, blocks, changes, step);
     } catch (const tiffstructure::StructureFault& fault) {
         failForKind(path, bytes, fault.description());
     } catch (const AppError&) {
@@ -800,9 +1098,9 @@ QStringList write(const QString& path, const Exiv2::ExifData& exif,
         fail(path, QString::fromLocal8Bit(e.what()));
     }
     const QStringList leftOut =
-        changes.thumbnail ? leftOutOfSave(updated, exif, writable, blocks) : QStringList();
+        changes.thumbnail ? leftOutOfSave(updated, exif, writable, blocks, step) : QStringList();
     if (updated != bytes) {
-        checkKept(path, bytes, updated, exif, iptc, blocks, changes);
+        checkKept(path, bytes, updated, exif, iptc, blocks, changes, step);
         replaceWhole(path, updated);
     }
     return leftOut;

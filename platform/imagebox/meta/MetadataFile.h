@@ -23,6 +23,7 @@ struct Blocks {
     // The file they were read from (set even when nothing could be read).
     QString path;
     QByteArray ciff;      // a JPEG's camera data in a CIFF block (APP0), as it stands
+    QByteArray iptcStream; // a TIFF's IPTC as it was read (its IPTC tag's, else its resources')
 };
 
 // Reads the EXIF and IPTC of a JPEG, TIFF, PSD or PNG file into the two

@@ -180,6 +180,21 @@ QByteArray forNewPicture(const QByteArray& resources) {
     return out;
 }
 
+QByteArray resolutionValue(const QByteArray& old, double xDpi, double yDpi) {
+    static const QByteArray inches("\x00\x01\x00\x01", 4);
+    const auto fixed = [](double dpi) {
+        const double v = std::clamp(dpi * 65536.0 + 0.5, 0.0, 4294967295.0);
+        const auto bits = uint32_t(v);
+        QByteArray out;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((bits >> shift) & 0xFF));
+        return out;
+    };
+    const bool hasUnits = old.size() >= 16;
+    return fixed(xDpi) + (hasUnits ? old.mid(4, 4) : inches) + fixed(yDpi) +
+           (hasUnits ? old.mid(12, 4) : inches) + old.mid(16);
+}
+
 std::vector<Listed> list(const QByteArray& resources, qint64& damagedAt) {
     std::vector<Listed> out;
     damagedAt = -1;

@@ -16,6 +16,7 @@ inline constexpr uint16_t kIptcDigestResource = 0x0425;
 inline constexpr uint16_t kExifResource = 0x0422;
 inline constexpr uint16_t kExifResource3 = 0x0423;
 inline constexpr uint16_t kXmpResource = 0x0424;
+inline constexpr uint16_t kResolutionResource = 0x03ED;
 
 // The resources with the IPTC stream as their IPTC resource: the first one is
 // replaced where it stood (or the stream is added at the end), further copies
@@ -52,6 +53,12 @@ struct TiffOwnTags {
 // digest set. Resources that need none of it are returned byte for byte, even
 // damaged ones; otherwise raises AppError as withIptc does.
 QByteArray forTiff(const QByteArray& resources, const TiffOwnTags& own);
+
+// The resolution resource's value stating xDpi and yDpi. The value is 16
+// bytes: for each direction the resolution in pixels per inch as 16.16 fixed
+// point, then the unit it is shown in and the unit sizes are shown in; those
+// units are kept from old (inches where old is too short to hold them).
+QByteArray resolutionValue(const QByteArray& old, double xDpi, double yDpi);
 
 // One resource as it stands: its number, its bytes from the signature to the
 // end of its padded value, and its value.

@@ -247,11 +247,30 @@ void carryUnreadableOfSubDirectories(const ts::Reader& r, qint64 first, qint64 c
     }
 }
 
-// Which entries of the old first directory the new one takes as they stand.
-bool keptAsItStands(const ts::Entry& e, bool ownResolution) {
+// Which entries of the old first directory the new one takes as they stand:
+// not the resolution the metadata states, not an XMP packet written anew.
+bool keptAsItStands(const ts::Entry& e, bool ownResolution, bool xmpAnew) {
     if (isResolutionTag(e.tag) && ownResolution)
         return false;
+    if (e.tag == kXmpTag && xmpAnew)
+        return false;
     return keptFromFile(e.tag) || (e.tag == kPhotoshopTag && ts::typeSize(e.type) != 1);
+}
+
+// The file's XMP packet as it must stand after the edit, when that differs
+// from what the first directory holds; none keeps the entry as it stands.
+std::optional<QByteArray> xmpWrittenAnew(const ts::Reader& r, qint64 first, const Extras& extras) {
+    const qint64 at = ts::entryAt(r, first, kXmpTag);
+    if (at < 0 || !extras.xmpInStep)
+        return std::nullopt;
+    QByteArray stored;
+    try {
+        stored = ts::valueOf(r, ts::rawEntry(r, at), at);
+    } catch (const AppError&) {
+        return std::nullopt; // a value past the end is kept as the bytes it is
+    }
+    const QByteArray now = extras.xmpInStep(stored);
+    return now == stored ? std::nullopt : std::optional(now);
 }
 
 // The bytes the old metadata of the first page took that nothing of the new
@@ -265,7 +284,7 @@ struct Unlinked {
     qint64 liveEnd = 0; // where the last byte still in use ends
 };
 
-Unlinked unlinkedBy(const ts::Reader& r, qint64 first, bool ownResolution,
+Unlinked unlinkedBy(const ts::Reader& r, qint64 first, bool ownResolution, bool xmpAnew,
                     const makernote::Note* noteKept, const std::vector<ts::Range>& former) {
     const qint64 size = r.bytes().size();
     const qint64 count = ts::entryCountAt(r, first);
@@ -283,7 +302,7 @@ Unlinked unlinkedBy(const ts::Reader& r, qint64 first, bool ownResolution,
         const bool pointer = e.tag == ts::kExifPointer || e.tag == ts::kGpsPointer;
         if (pointer && ts::pointerTarget(r, at) >= 0)
             ts::addDirectoryTree(r, ts::pointerTarget(r, at), old, 1);
-        ts::addValue(r, at, keptAsItStands(e, ownResolution) ? live : old);
+        ts::addValue(r, at, keptAsItStands(e, ownResolution, xmpAnew) ? live : old);
         if (e.tag == 330 && !ts::addPages(r, r.u32(at + 8), live))
             return {{}, size};
     }
@@ -339,11 +358,14 @@ void applyInPlace(QByteArray& out, const Exiv2::ExifData& exif, const Exiv2::Ipt
     std::vector<ts::Entry>& top = dirs[0].entries;
     const std::vector<uint16_t> encodedTags = tagsOf(top);
     std::optional<QByteArray> resources;
+    const std::optional<QByteArray> xmpAnew = xmpWrittenAnew(r, first, extras);
     for (qint64 i = 0; i < count; ++i) {
         const qint64 at = first + 2 + 12 * i;
         const ts::Entry e = ts::rawEntry(r, at);
-        if (keptAsItStands(e, ownResolution))
+        if (keptAsItStands(e, ownResolution, xmpAnew.has_value()))
             top.push_back(e);
+        else if (e.tag == kXmpTag && xmpAnew && !xmpAnew->isEmpty() && !hasTag(top, kXmpTag))
+            top.push_back(blockEntry(kXmpTag, e.type, *xmpAnew));
         else if (e.tag == kPhotoshopTag && !resources)
             resources = ts::valueOf(r, e, at);
         // An IPTC not written anew keeps its stored bytes (its digest stays
@@ -374,11 +396,16 @@ void applyInPlace(QByteArray& out, const Exiv2::ExifData& exif, const Exiv2::Ipt
     }
     if (!extras.iccProfile.isEmpty() && !hasTag(top, kIccTag))
         top.push_back(blockEntry(kIccTag, kTypeUndefined, extras.iccProfile));
-    if (!extras.xmp.isEmpty() && !hasTag(top, kXmpTag))
-        top.push_back(blockEntry(kXmpTag, 1, extras.xmp));
+    if (!extras.xmp.isEmpty() && !hasTag(top, kXmpTag) && !xmpAnew) {
+        const QByteArray xmp = extras.xmpInStep ? extras.xmpInStep(extras.xmp) : extras.xmp;
+        if (!xmp.isEmpty())
+            top.push_back(blockEntry(kXmpTag, 1, xmp));
+    }
     own.dropXmp = hasTag(top, kXmpTag);
     if (!resources && !hasTag(top, kPhotoshopTag) && !extras.photoshop.isEmpty())
         resources = extras.photoshop;
+    if (resources && extras.resourcesInStep)
+        resources = extras.resourcesInStep(*resources);
     if (resources) {
         const QByteArray kept = photoshopresources::forTiff(*resources, own);
         if (!kept.isEmpty())
@@ -394,7 +421,8 @@ void applyInPlace(QByteArray& out, const Exiv2::ExifData& exif, const Exiv2::Ipt
     const uint32_t next = r.u32(first + 2 + 12 * count);
 
     const Unlinked unlinked =
-        unlinkedBy(r, first, ownResolution, withNote && noteInPlace ? &extras.makerNote : nullptr,
+        unlinkedBy(r, first, ownResolution, xmpAnew.has_value(),
+                   withNote && noteInPlace ? &extras.makerNote : nullptr,
                    extras.formerMetadata);
     ts::Writer w(out, little);
     w.setHoles(clearUnlinked(out, unlinked));

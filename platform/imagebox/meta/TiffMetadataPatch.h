@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <exiv2/exiv2.hpp>
+#include <functional>
 
 namespace picbasket::tiffpatch {
 
@@ -27,6 +28,10 @@ struct Extras {
     // Whether the IPTC is written anew. When not, the file's IPTC tag and the
     // IPTC and digest of its resources stay as they stand.
     bool iptcChanged = true;
+    // The XMP packet and the Photoshop resources the new file holds (its own
+    // or those above), each given as it stands and returned as it must stand
+    // to agree with the metadata written; unset keeps them as they are.
+    std::function<QByteArray(const QByteArray&)> xmpInStep, resourcesInStep;
 };
 
 // Returns the TIFF file with the metadata of its first page replaced by the

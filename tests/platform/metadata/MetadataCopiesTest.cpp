@@ -469,11 +469,340 @@ TEST(MetadataCopies, DamagedResourcesAreNamedAlikeByEverySave) {
             ADD_FAILURE() << "refused: " << e.description().toStdString();
         }
         said[i++] = box.MetadataLeftOut();
-        EXPECT_EQ(test::tag(dir.filePath(name), "Photoshop:XResolution"), "72");
+        // The sound resolution resource is kept, stating the saved file's resolution.
+        const auto tags = test::tagsOf(dir.filePath(name));
+        EXPECT_FALSE(tags.value("Photoshop:XResolution").isEmpty());
+        EXPECT_EQ(tags.value("Photoshop:XResolution"),
+                  tags.value(QString(name).endsWith("jpg") ? "JFIF:XResolution" : "IFD0:XResolution"));
     }
     EXPECT_EQ(said[0], said[1]) << said[0].join("; ").toStdString() << " / "
                                 << said[1].join("; ").toStdString();
     EXPECT_EQ(said[0].join(";").toStdString(), "the Photoshop data that could not be read");
+}
+
+// ---- XMP copies and the Photoshop resolution ----
+
+// An XMP packet repeating the EXIF and IPTC of the sources below, in both
+// forms: attributes of a description (Make, Orientation, the resolution) and
+// elements (a Seq, an Alt, a Bag, plain values), beside properties that
+// repeat nothing. Padded, and writable in place.
+QByteArray mirrorPacket() {
+    return QByteArray("<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+                      "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+                      " <rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+                      "  <rdf:Description rdf:about=''\n"
+                      "    xmlns:tiff='http://ns.adobe.com/tiff/1.0/'\n"
+                      "    xmlns:xmp='http://ns.adobe.com/xap/1.0/'\n"
+                      "    xmlns:xmpMM='http://ns.adobe.com/xap/1.0/mm/'\n"
+                      "    tiff:Make='OldMake'\n"
+                      "    tiff:Orientation='6'\n"
+                      "    tiff:XResolution='72/1'\n"
+                      "    tiff:YResolution=\"72/1\"\n"
+                      "    tiff:ResolutionUnit='2'\n"
+                      "    xmp:CreatorTool='OldTool'\n"
+                      "    xmpMM:DocumentID='xmp.did:keepme-0001'/>\n"
+                      "  <rdf:Description rdf:about=''\n"
+                      "    xmlns:dc='http://purl.org/dc/elements/1.1/'\n"
+                      "    xmlns:exif='http://ns.adobe.com/exif/1.0/'\n"
+                      "    xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>\n"
+                      "   <dc:creator><rdf:Seq><rdf:li>OldArtist</rdf:li></rdf:Seq></dc:creator>\n"
+                      "   <dc:description><rdf:Alt><rdf:li xml:lang='x-default'>OldCaption</rdf:li>"
+                      "</rdf:Alt></dc:description>\n"
+                      "   <dc:subject><rdf:Bag><rdf:li>oldkeyword</rdf:li></rdf:Bag></dc:subject>\n"
+                      "   <exif:DateTimeOriginal>2001-02-03T04:05:06</exif:DateTimeOriginal>\n"
+                      "   <exif:GPSLatitude>51,30.0N</exif:GPSLatitude>\n"
+                      "   <photoshop:City>OldCity</photoshop:City>\n"
+                      "   <photoshop:ColorMode>3</photoshop:ColorMode>\n"
+                      "  </rdf:Description>\n"
+                      " </rdf:RDF>\n"
+                      "</x:xmpmeta>\n") +
+           QByteArray(300, ' ') + "\n<?xpacket end='w'?>";
+}
+
+// What every edit must leave byte for byte: the properties that repeat
+// nothing edited.
+const char* const kUneditedXmp[] = {
+    "xmpMM:DocumentID='xmp.did:keepme-0001'",
+    "<photoshop:ColorMode>3</photoshop:ColorMode>",
+    "<photoshop:City>OldCity</photoshop:City>",
+    "xmp:CreatorTool='OldTool'",
+};
+
+QByteArray resolutionInfo(uint16_t dpi) {
+    const QByteArray fixed = QByteArray(1, char(dpi >> 8)) + char(dpi & 0xFF) + QByteArray(2, '\0');
+    const QByteArray units("\x00\x01\x00\x01", 4);
+    return fixed + units + fixed + units;
+}
+
+QByteArray mirroredIptc() {
+    return iim({"oldkeyword"}, "OldCaption") + dataset(2, 90, "OldCity");
+}
+
+// Photoshop resources stating 72 dpi and the IPTC, with its digest.
+QByteArray mirroredResources(const QByteArray& iptcStored) {
+    return test::photoshopResource(0x03ED, resolutionInfo(72)) +
+           test::photoshopResource(0x0404, mirroredIptc()) +
+           test::photoshopResource(0x0425, md5(iptcStored));
+}
+
+Tag rational(uint16_t tag, uint32_t value) {
+    return {tag, 5, 1, le(value, 4) + le(1, 4)};
+}
+
+const std::vector<Tag>& mirroredFirstDirectory() {
+    static const std::vector<Tag> tags = {
+        ascii(271, "OldMake"), ascii(305, "OldTool"), ascii(315, "OldArtist"),
+        {274, 3, 1, le(6, 2)}, rational(282, 72),     rational(283, 72),
+        {296, 3, 1, le(2, 2)}};
+    return tags;
+}
+
+// The JPEG with the segments put after its application segments (JFIF, EXIF).
+QByteArray afterApplicationSegments(const QByteArray& jpeg, const QByteArray& segments) {
+    qint64 at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF && (uchar(jpeg[at + 1]) & 0xF0) == 0xE0)
+        at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
+    return jpeg.left(at) + segments + jpeg.mid(at);
+}
+
+// The same metadata in each format: EXIF (a JPEG's also with the date taken
+// and a GPS position), the IPTC, the resolution resource and the XMP packet.
+QByteArray mirroredSource(const QString& kind, const QString& path) {
+    const QByteArray packet = mirrorPacket();
+    if (kind == "tif") {
+        std::vector<Tag> tags = mirroredFirstDirectory();
+        const QByteArray stored = padded(mirroredIptc());
+        const QByteArray resources = test::photoshopResource(0x03ED, resolutionInfo(72)) +
+                                     test::photoshopResource(0x0425, md5(stored));
+        tags.push_back({700, 1, uint32_t(packet.size()), packet});
+        tags.push_back({33723, 4, uint32_t(stored.size() / 4), stored});
+        tags.push_back({34377, 7, uint32_t(resources.size()), resources});
+        return greyTiff(tags);
+    }
+    if (kind == "psd") {
+        const QByteArray resources = mirroredResources(mirroredIptc()) +
+                                     test::photoshopResource(0x0422, tiffStructure(mirroredFirstDirectory())) +
+                                     test::photoshopResource(0x0424, packet);
+        return test::psdWithResources(test::quadrantPicture(32, 24), resources);
+    }
+    // exiftool writes the EXIF; the packet and the resources go in after, as
+    // they are (exiftool would write the packet anew).
+    test::writeFile(path, test::jpegWithBlocks(test::quadrantPicture(64, 48), {}));
+    test::exiftool({"-q", "-overwrite_original", "-Artist=OldArtist", "-Make=OldMake",
+                    "-Software=OldTool", "-DateTimeOriginal=2001:02:03 04:05:06",
+                    "-GPSLatitude=51.5", "-GPSLatitudeRef=N", "-Orientation#=6",
+                    "-XResolution=72", "-YResolution=72", "-ResolutionUnit=inches", path});
+    return afterApplicationSegments(
+        test::readFile(path),
+        test::jpegSegment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + packet) +
+            test::jpegSegment(0xED, QByteArray("Photoshop 3.0\0", 14) +
+                                        mirroredResources(mirroredIptc())));
+}
+
+// The XMP packet a file holds, as exiftool gives it.
+QByteArray xmpOf(const QString& path) {
+    return test::binaryTag(path, "XMP");
+}
+
+// An edit in place leaves no copy of the old value in the XMP packet, in any
+// of its forms, and nothing else of the packet changes: the properties that
+// repeat nothing edited stay byte for byte, and the packet keeps its length.
+TEST(MetadataCopies, XmpKeepsNoCopyOfAnEditedValue) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    struct Case {
+        const char* name;
+        std::function<bool(ImageBox&)> edit;
+        QStringList gone; // old texts, as stored and as exiftool shows them
+    };
+    const Case cases[] = {
+        {"Artist", [](ImageBox& b) { return b.SetExifAttribute("Artist", "Paula Newname"); },
+         {"OldArtist"}},
+        {"delete Make", [](ImageBox& b) { return b.DeleteExifAttribute("Make"); }, {"OldMake"}},
+        {"date taken",
+         [](ImageBox& b) { return b.SetExifAttribute("DateTimeOriginal", "2002:03:04 05:06:07"); },
+         {"2001-02-03T04:05:06", "2001:02:03 04:05:06"}},
+        {"delete GPS latitude", [](ImageBox& b) { return b.DeleteExifAttribute("GPSLatitude"); },
+         {"51,30.0N", "51 deg 30"}},
+        {"caption",
+         [](ImageBox& b) {
+             b.setIptcCaption("A new caption");
+             return true;
+         },
+         {"OldCaption"}},
+        {"clear keywords",
+         [](ImageBox& b) {
+             b.ClearIptcKeywords();
+             return true;
+         },
+         {"oldkeyword"}},
+    };
+    QTemporaryDir dir;
+    int run = 0;
+    for (const QString kind : {"jpg", "tif", "psd"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((kind + ", " + c.name).toStdString());
+            const QString path = dir.filePath("mirrored." + kind);
+            test::writeFile(path, mirroredSource(kind, path));
+            const QByteArray packetBefore = xmpOf(path);
+            ASSERT_EQ(packetBefore, mirrorPacket());
+            ImageBox box;
+            box.LoadFromFile(path);
+            if (!c.edit(box))
+                continue; // no GPS position in the TIFF's and the PSD's EXIF
+            try {
+                box.SaveJpegMetadata(path);
+            } catch (const AppError& e) {
+                ADD_FAILURE() << "refused: " << e.description().toStdString();
+                continue;
+            }
+            ++run;
+            const QString copies = everyCopy(path);
+            const QByteArray bytes = test::readFile(path);
+            for (const QString& text : c.gone) {
+                EXPECT_FALSE(copies.contains(text)) << text.toStdString() << "\n"
+                                                    << copies.toStdString();
+                EXPECT_FALSE(bytes.contains(text.toUtf8())) << text.toStdString();
+            }
+            const QByteArray packet = xmpOf(path);
+            for (const char* kept : kUneditedXmp)
+                EXPECT_TRUE(packet.contains(kept)) << kept << "\n" << packet.toStdString();
+            EXPECT_TRUE(packet.startsWith(mirrorPacket().left(60)));
+            EXPECT_TRUE(packet.endsWith("<?xpacket end='w'?>"));
+            EXPECT_EQ(packet.size(), packetBefore.size());
+            EXPECT_EQ(test::tag(path, "XMP-photoshop:City"), "OldCity");
+        }
+    }
+    EXPECT_EQ(run, 3 * 6 - 2);
+}
+
+// A resolution edit leaves one resolution in the file: the EXIF's, which the
+// Photoshop resolution resource and a JPEG's JFIF header take, and no XMP
+// copy of the old one.
+TEST(MetadataCopies, ResolutionEditReachesEveryBlock) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    for (const QString kind : {"jpg", "tif", "psd"}) {
+        SCOPED_TRACE(kind.toStdString());
+        const QString path = dir.filePath("resolution." + kind);
+        test::writeFile(path, mirroredSource(kind, path));
+        ASSERT_EQ(test::tag(path, "Photoshop:XResolution"), "72");
+        ImageBox box;
+        box.LoadFromFile(path);
+        ASSERT_TRUE(box.SetExifAttribute("XResolution", "300"));
+        ASSERT_TRUE(box.SetExifAttribute("YResolution", "150"));
+        box.SaveJpegMetadata(path);
+        const auto tags = test::tagsOf(path);
+        EXPECT_EQ(tags.value("IFD0:XResolution"), "300");
+        EXPECT_EQ(tags.value("Photoshop:XResolution"), "300");
+        EXPECT_EQ(tags.value("Photoshop:YResolution"), "150");
+        EXPECT_EQ(tags.value("Photoshop:DisplayedUnitsX"), "1");
+        if (kind == "jpg") {
+            EXPECT_EQ(tags.value("JFIF:XResolution"), "300");
+            EXPECT_EQ(tags.value("JFIF:YResolution"), "150");
+        }
+        for (const char* name : {"XMP-tiff:XResolution", "XMP-tiff:YResolution"})
+            EXPECT_FALSE(tags.contains(name)) << name << " " << tags.value(name).toStdString();
+        for (const char* kept : kUneditedXmp)
+            EXPECT_TRUE(xmpOf(path).contains(kept)) << kept;
+    }
+}
+
+// A save into a new file states its own orientation (upright), resolution
+// and size: the XMP copies that say otherwise go, the rest is carried as the
+// source has it, and the resolution resource agrees with the EXIF. A value
+// edited before the save leaves no XMP copy either.
+TEST(MetadataCopies, SavedFileXmpAgreesWithWhatTheFileStates) {
+    if (!test::haveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    for (const QString kind : {"jpg", "tif", "psd"}) {
+        const QString source = dir.filePath("source." + kind);
+        test::writeFile(source, mirroredSource(kind, source));
+        for (const QString format : {"jpg", "tif"}) {
+            for (const bool edited : {false, true}) {
+                SCOPED_TRACE((kind + " to " + format + (edited ? ", Artist edited" : "")).toStdString());
+                ImageBox box;
+                box.LoadFromFile(source);
+                if (edited)
+                    ASSERT_TRUE(box.SetExifAttribute("Artist", "Paula Newname"));
+                const QString saved = dir.filePath("saved." + format);
+                box.SaveToFile(saved);
+                EXPECT_TRUE(box.MetadataLeftOut().isEmpty())
+                    << box.MetadataLeftOut().join("; ").toStdString();
+                const auto tags = test::tagsOf(saved);
+                EXPECT_NE(tags.value("XMP-tiff:Orientation", "1"), "6");
+                EXPECT_EQ(tags.value("IFD0:Orientation", "1"), "1");
+                const QString x = tags.value("IFD0:XResolution");
+                ASSERT_FALSE(x.isEmpty());
+                EXPECT_EQ(tags.value("Photoshop:XResolution", x).toStdString(), x.toStdString());
+                EXPECT_EQ(tags.value("XMP-tiff:XResolution", x).toStdString(), x.toStdString());
+                if (format == "jpg")
+                    EXPECT_EQ(tags.value("JFIF:XResolution").toStdString(), x.toStdString());
+                EXPECT_EQ(tags.value("XMP-xmpMM:DocumentID"), "xmp.did:keepme-0001");
+                EXPECT_EQ(tags.value("XMP-photoshop:City"), "OldCity");
+                if (edited)
+                    EXPECT_FALSE(everyCopy(saved).contains("OldArtist")) << everyCopy(saved).toStdString();
+                else
+                    EXPECT_EQ(tags.value("XMP-dc:Creator"), "OldArtist");
+            }
+        }
+    }
+}
+
+// A JPEG whose EXIF holds an Artist and Orientation 6, with the packet.
+QByteArray jpegWithPacket(const QByteArray& packet) {
+    return test::jpegWithBlocks(test::quadrantPicture(64, 48),
+                                tiffStructure({ascii(315, "OldArtist"), {274, 3, 1, le(6, 2)}}),
+                                {}, packet);
+}
+
+// A packet that does not parse is never dropped in silence: an edit whose
+// copy it may hold is refused and leaves the file as it was; one it cannot
+// hold goes through and keeps the packet; a save that cannot make it agree
+// leaves it out and says so.
+TEST(MetadataCopies, UnreadableXmpIsNeverDroppedInSilence) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("broken.jpg");
+    const QByteArray naming("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='"
+                            "http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                            "xmlns:dc='http://purl.org/dc/elements/1.1/' xmlns:tiff='"
+                            "http://ns.adobe.com/tiff/1.0/' tiff:Orientation='6'><dc:creator>"
+                            "OldArtist</rdf:Description>");
+    const QByteArray original = jpegWithPacket(naming);
+    test::writeFile(path, original);
+    {
+        ImageBox box;
+        box.LoadFromFile(path);
+        ASSERT_TRUE(box.SetExifAttribute("Artist", "Paula Newname"));
+        try {
+            box.SaveJpegMetadata(path);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.description().contains("XMP")) << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains(QRegularExpression("0x|\\d{3}")))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(test::readFile(path), original);
+    }
+    {
+        ImageBox box;
+        box.LoadFromFile(path);
+        ASSERT_TRUE(box.SetExifAttribute("Copyright", "Paula Newname"));
+        box.SaveJpegMetadata(path);
+        EXPECT_TRUE(test::readFile(path).contains(naming));
+        if (test::haveExiftool())
+            EXPECT_EQ(test::tag(path, "IFD0:Copyright"), "Paula Newname");
+    }
+    {
+        ImageBox box;
+        box.LoadFromFile(path);
+        const QString saved = dir.filePath("saved.jpg");
+        box.SaveToFile(saved);
+        EXPECT_EQ(box.MetadataLeftOut(), QStringList{"the XMP data"});
+        EXPECT_FALSE(test::readFile(saved).contains("tiff:Orientation='6'"));
+    }
 }
 
 } // namespace

@@ -39,6 +39,45 @@ QByteArray layout(test::ExifLayout l) {
     return test::jpegWithBlocks(test::quadrantPicture(64, 48), test::layoutExif(l).block);
 }
 
+QByteArray photoshopResource(uint16_t id, const QByteArray& value);
+QByteArray dataset(int record, int number, const QByteArray& value);
+
+// A camera photo whose XMP repeats its EXIF and IPTC (the model as an
+// attribute, the date taken, the creator, caption and keywords as elements),
+// beside properties that repeat nothing.
+QByteArray withXmpCopies() {
+    const QByteArray packet(
+        "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+        " <rdf:Description rdf:about='' xmlns:tiff='http://ns.adobe.com/tiff/1.0/'\n"
+        "   xmlns:xmpMM='http://ns.adobe.com/xap/1.0/mm/'\n"
+        "   tiff:Model='Canon PowerShot S1 IS' xmpMM:DocumentID='xmp.did:0001'/>\n"
+        " <rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'\n"
+        "   xmlns:exif='http://ns.adobe.com/exif/1.0/'>\n"
+        "  <exif:DateTimeOriginal>2004-05-06T07:08:09</exif:DateTimeOriginal>\n"
+        "  <dc:creator><rdf:Seq><rdf:li>Old Creator</rdf:li></rdf:Seq></dc:creator>\n"
+        "  <dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Old caption</rdf:li></rdf:Alt>"
+        "</dc:description>\n"
+        "  <dc:subject><rdf:Bag><rdf:li>oldkeyword</rdf:li></rdf:Bag></dc:subject>\n"
+        " </rdf:Description>\n"
+        "</rdf:RDF></x:xmpmeta>\n<?xpacket end='r'?>");
+    const QByteArray iptc = dataset(2, 0, QByteArray("\x00\x04", 2)) +
+                            dataset(2, 25, "oldkeyword") + dataset(2, 120, "Old caption");
+    test::CameraExif o;
+    o.orientation = 6;
+    const QByteArray jpeg =
+        test::jpegWithBlocks(test::quadrantPicture(64, 48), test::cameraExif(o), {}, packet);
+    // The IPTC after the other application segments, so that its growth
+    // moves none of them.
+    qint64 at = 2;
+    while (uchar(jpeg[at]) == 0xFF && (uchar(jpeg[at + 1]) & 0xF0) == 0xE0)
+        at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
+    return jpeg.left(at) +
+           test::jpegSegment(0xED, QByteArray("Photoshop 3.0\0", 14) + photoshopResource(0x0404, iptc)) +
+           jpeg.mid(at);
+}
+
 const std::vector<Source>& sources() {
     using L = test::ExifLayout;
     static const std::vector<Source> all = {
@@ -57,6 +96,7 @@ const std::vector<Source>& sources() {
          [] { return finding("jpeg-thumbnail-dropped-bad-orientation.jpg"); }},
         {"damaged Photoshop resources", [] { return finding("photoshop-irb-damaged.jpg"); }},
         {"PSD with XMP", [] { return finding("psd-xmp-dropped.psd"); }, "psd"},
+        {"XMP copies of the EXIF and IPTC", withXmpCopies},
     };
     return all;
 }
@@ -66,6 +106,7 @@ struct Edit {
     std::function<bool(ImageBox&)> make; // false: the source has nothing to edit so
     QStringList changes;                 // exiftool keys the edit may change
     const char* oldValueTag = nullptr;   // a tag whose old value must be gone
+    QStringList xmpCopies = {};          // XMP tags repeating the edited value: they must not keep it
 };
 
 const QStringList kIptcFollows = {"IPTC:ApplicationRecordVersion", "IPTC:CodedCharacterSet",
@@ -75,30 +116,38 @@ const std::vector<Edit>& edits() {
     static const std::vector<Edit> all = {
         {"Artist",
          [](ImageBox& b) { return b.SetExifAttribute("Artist", "Paula Q. Newname"); },
-         {"IFD0:Artist", "IFD1:Artist"},
-         "IFD0:Artist"},
+         {"IFD0:Artist", "IFD1:Artist", "XMP-dc:Creator", "XMP-tiff:Artist"},
+         "IFD0:Artist",
+         {"XMP-dc:Creator", "XMP-tiff:Artist"}},
         {"DateTimeOriginal",
          [](ImageBox& b) { return b.SetExifAttribute("DateTimeOriginal", "2002:03:04 05:06:07"); },
          {"ExifIFD:DateTimeOriginal", "ExifIFD:ExifVersion", "ExifIFD:FlashpixVersion",
           "ExifIFD:ColorSpace", "ExifIFD:ComponentsConfiguration", "ExifIFD:ExifImageWidth",
-          "ExifIFD:ExifImageHeight", "Composite:SubSecDateTimeOriginal"},
-         "ExifIFD:DateTimeOriginal"},
+          "ExifIFD:ExifImageHeight", "Composite:SubSecDateTimeOriginal",
+          "XMP-exif:DateTimeOriginal", "XMP-photoshop:DateCreated"},
+         "ExifIFD:DateTimeOriginal",
+         {"XMP-exif:DateTimeOriginal", "XMP-photoshop:DateCreated"}},
         {"delete Model",
          [](ImageBox& b) { return b.DeleteExifAttribute("Model"); },
-         {"IFD0:Model", "IFD1:Model"}, // the thumbnail's copy goes too
-         "IFD0:Model"},
+         {"IFD0:Model", "IFD1:Model", "XMP-tiff:Model"}, // the thumbnail's copy goes too
+         "IFD0:Model",
+         {"XMP-tiff:Model"}},
         {"keyword",
          [](ImageBox& b) {
              b.AddIptcKeyword("lakeside");
              return true;
          },
-         QStringList{"IPTC:Keywords", "IPTC:Keywords#2"} + kIptcFollows},
+         QStringList{"IPTC:Keywords", "IPTC:Keywords#2", "XMP-dc:Subject"} + kIptcFollows,
+         nullptr,
+         {"XMP-dc:Subject"}},
         {"caption",
          [](ImageBox& b) {
              b.setIptcCaption("A new caption");
              return true;
          },
-         QStringList{"IPTC:Caption-Abstract"} + kIptcFollows, "IPTC:Caption-Abstract"},
+         QStringList{"IPTC:Caption-Abstract", "XMP-dc:Description"} + kIptcFollows,
+         "IPTC:Caption-Abstract",
+         {"XMP-dc:Description"}},
     };
     return all;
 }
@@ -118,7 +167,7 @@ bool isFileTag(const QString& k) {
 
 // How many of the sources' edits run: a source that cannot take one (no
 // Model to delete) is skipped, and no more may be.
-constexpr int kEditsRun = 67;
+constexpr int kEditsRun = 72;
 
 TEST(MetadataKept, EveryInPlaceEditKeepsWhatItDidNotEdit) {
     if (!test::haveExiftool())
@@ -135,6 +184,7 @@ TEST(MetadataKept, EveryInPlaceEditKeepsWhatItDidNotEdit) {
             const QByteArray thumbnail = test::thumbnailBytes(path);
             const QString notes = test::makerNotes(path);
             const QSet<QString> warned = test::warnings(path);
+            const QByteArray xmpBefore = test::binaryTag(path, "XMP");
             ImageBox box;
             box.LoadFromFile(path);
             if (!e.make(box))
@@ -157,6 +207,10 @@ TEST(MetadataKept, EveryInPlaceEditKeepsWhatItDidNotEdit) {
             EXPECT_EQ(test::makerNotes(path), notes);
             const QSet<QString> added = test::warnings(path) - warned;
             EXPECT_TRUE(added.isEmpty()) << QStringList(added.values()).join("; ").toStdString();
+            // The XMP copies of the edited value do not keep what they held.
+            for (const QString& k : e.xmpCopies)
+                if (before.contains(k))
+                    EXPECT_NE(after.value(k, "<none>"), before.value(k)) << k.toStdString();
             // The old value is in no copy any reader finds (every group of
             // exiftool's reading), and its bytes are gone from the file.
             const QString old = e.oldValueTag ? before.value(e.oldValueTag) : QString();
@@ -168,14 +222,19 @@ TEST(MetadataKept, EveryInPlaceEditKeepsWhatItDidNotEdit) {
                     !it.key().startsWith("Composite:")) {
                     EXPECT_NE(it.value(), old) << it.key().toStdString();
                 }
+            // Each tag outside the XMP that held the old value and no longer
+            // does took one copy of its bytes with it; the XMP (which writes
+            // dates otherwise) lost what its copies held, checked above.
             int copies = 0;
             for (auto it = before.begin(); it != before.end(); ++it)
-                copies += it.key().section(':', 1).section('#', 0, 0) == name &&
-                          !it.key().startsWith("Composite:") && it.value() == old;
+                copies += !it.key().startsWith("Composite:") && !it.key().startsWith("XMP") &&
+                          it.value() == old && after.value(it.key()) != old;
+            const QByteArray oldBytes = old.toUtf8();
+            const qint64 leftInXmp = xmpBefore.count(oldBytes) - test::binaryTag(path, "XMP").count(oldBytes);
             // Other tags may hold the same text (a digitised date): those stay.
             if (old.size() >= 4) {
-                EXPECT_EQ(test::readFile(path).count(old.toUtf8()),
-                          original.count(old.toUtf8()) - copies)
+                EXPECT_EQ(test::readFile(path).count(oldBytes),
+                          original.count(oldBytes) - copies - leftInXmp)
                     << old.toStdString();
             }
         }

@@ -238,11 +238,15 @@ TEST(MetadataLayouts, IptcRoundTripKeepsWhatWasNotEdited) {
     EXPECT_TRUE(digestIsCurrent(path));
     const QSet<QString> added = test::warnings(path) - warned;
     EXPECT_TRUE(added.isEmpty()) << QStringList(added.values()).join("; ").toStdString();
+    // The XMP's copy of the keywords, without the new one, goes; the toolkit stays.
+    EXPECT_FALSE(after.contains("XMP-dc:Subject")) << after.value("XMP-dc:Subject").toStdString();
+    EXPECT_EQ(after.value("XMP-x:XMPToolkit"), "Agency Toolkit 3.1");
     // The EXIF segment follows the grown Photoshop segment: the thumbnail's
     // offset from the file's start moves with it, its bytes do not.
     const QStringList changed = differences(before, after, [](const QString& k) {
         return k.startsWith("IPTC:Keywords") || k == "File:CurrentIPTCDigest" ||
-               k == "Photoshop:IPTCDigest" || k == "IFD1:ThumbnailOffset";
+               k == "Photoshop:IPTCDigest" || k == "IFD1:ThumbnailOffset" ||
+               k == "XMP-dc:Subject";
     });
     EXPECT_TRUE(changed.isEmpty()) << changed.join("\n").toStdString();
 }
