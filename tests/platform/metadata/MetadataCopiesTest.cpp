@@ -725,8 +725,9 @@ TEST(MetadataCopies, SavedFileXmpAgreesWithWhatTheFileStates) {
                 SCOPED_TRACE((kind + " to " + format + (edited ? ", Artist edited" : "")).toStdString());
                 ImageBox box;
                 box.LoadFromFile(source);
-                if (edited)
+                if (edited) {
                     ASSERT_TRUE(box.SetExifAttribute("Artist", "Paula Newname"));
+                }
                 const QString saved = dir.filePath("saved." + format);
                 box.SaveToFile(saved);
                 EXPECT_TRUE(box.MetadataLeftOut().isEmpty())
@@ -738,8 +739,9 @@ TEST(MetadataCopies, SavedFileXmpAgreesWithWhatTheFileStates) {
                 ASSERT_FALSE(x.isEmpty());
                 EXPECT_EQ(tags.value("Photoshop:XResolution", x).toStdString(), x.toStdString());
                 EXPECT_EQ(tags.value("XMP-tiff:XResolution", x).toStdString(), x.toStdString());
-                if (format == "jpg")
+                if (format == "jpg") {
                     EXPECT_EQ(tags.value("JFIF:XResolution").toStdString(), x.toStdString());
+                }
                 EXPECT_EQ(tags.value("XMP-xmpMM:DocumentID"), "xmp.did:keepme-0001");
                 EXPECT_EQ(tags.value("XMP-photoshop:City"), "OldCity");
                 if (edited)
@@ -792,8 +794,9 @@ TEST(MetadataCopies, UnreadableXmpIsNeverDroppedInSilence) {
         ASSERT_TRUE(box.SetExifAttribute("Copyright", "Paula Newname"));
         box.SaveJpegMetadata(path);
         EXPECT_TRUE(test::readFile(path).contains(naming));
-        if (test::haveExiftool())
+        if (test::haveExiftool()) {
             EXPECT_EQ(test::tag(path, "IFD0:Copyright"), "Paula Newname");
+        }
     }
     {
         ImageBox box;

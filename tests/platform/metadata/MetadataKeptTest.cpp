@@ -209,8 +209,9 @@ TEST(MetadataKept, EveryInPlaceEditKeepsWhatItDidNotEdit) {
             EXPECT_TRUE(added.isEmpty()) << QStringList(added.values()).join("; ").toStdString();
             // The XMP copies of the edited value do not keep what they held.
             for (const QString& k : e.xmpCopies)
-                if (before.contains(k))
+                if (before.contains(k)) {
                     EXPECT_NE(after.value(k, "<none>"), before.value(k)) << k.toStdString();
+                }
             // The old value is in no copy any reader finds (every group of
             // exiftool's reading), and its bytes are gone from the file.
             const QString old = e.oldValueTag ? before.value(e.oldValueTag) : QString();
