@@ -762,6 +762,9 @@ void readBlocks(const QByteArray& bytes, int type, const Exiv2::ExifData& exif, 
         const readback::Blocks found = readback::blocksOfFile(bytes);
         blocks.iptcStream =
             found.iptc.isEmpty() ? photoshopresources::iptcOf(found.photoshop) : found.iptc;
+        // Its own resources (tag 34377) go with it into a new file, as a JPEG's
+        // and a PSD's do; an edit in place keeps them where they stand.
+        blocks.photoshop = found.photoshop;
     }
 }
 
@@ -927,6 +930,7 @@ bool readEachBlock(const QString& path, Exiv2::ExifData& exif, Exiv2::IptcData& 
     if (found.exifIsFile) {
         blocks.makerNote = makernote::find(bytes, makeOf(exif));
         blocks.iptcStream = stream;
+        blocks.photoshop = found.photoshop; // as readBlocks keeps them
     } else {
         blocks.exif = found.exif;
         blocks.photoshop = found.photoshop;

@@ -573,7 +573,8 @@ QByteArray mirroredSource(const QString& kind, const QString& path) {
         std::vector<Tag> tags = mirroredFirstDirectory();
         const QByteArray stored = padded(mirroredIptc());
         const QByteArray resources = test::photoshopResource(0x03ED, resolutionInfo(72)) +
-                                     test::photoshopResource(0x0425, md5(stored));
+                                     test::photoshopResource(0x0425, md5(stored)) +
+                                     test::photoshopResource(0x040D, QByteArray("\0\0\0\x1E", 4));
         tags.push_back({700, 1, uint32_t(packet.size()), packet});
         tags.push_back({33723, 4, uint32_t(stored.size() / 4), stored});
         tags.push_back({34377, 7, uint32_t(resources.size()), resources});
@@ -744,6 +745,10 @@ TEST(MetadataCopies, SavedFileXmpAgreesWithWhatTheFileStates) {
                 }
                 EXPECT_EQ(tags.value("XMP-xmpMM:DocumentID"), "xmp.did:keepme-0001");
                 EXPECT_EQ(tags.value("XMP-photoshop:City"), "OldCity");
+                // The source's other resources go with it, a TIFF's as well.
+                if (kind == "tif") {
+                    EXPECT_EQ(tags.value("Photoshop:GlobalAngle"), "30");
+                }
                 if (edited)
                     EXPECT_FALSE(everyCopy(saved).contains("OldArtist")) << everyCopy(saved).toStdString();
                 else
