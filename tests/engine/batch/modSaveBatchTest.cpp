@@ -1581,8 +1581,9 @@ TEST_F(BatchConversion, OverwriteWritesThroughLinksAtTheOutputNames) {
     // Written through.
     writeBytes(there("relative.jp2"), "old");
     ASSERT_EQ(::chmod(QFile::encodeName(there("relative.jp2")).constData(), 0604), 0);
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(QFile::encodeName(there("relative.jp2")).constData(), 4321, 4322), 0);
+    }
     link(up + "relative.jp2", "a.jp2");
     writeBytes(there("chain.jp2"), "old");
     link(there("chain.jp2"), "hop.jp2");
@@ -1624,8 +1625,9 @@ TEST_F(BatchConversion, OverwriteWritesThroughLinksAtTheOutputNames) {
     EXPECT_EQ(decodeOutside(there("relative.jp2")), pictures["a"]);
     EXPECT_EQ(decodeOutside(there("chain.jp2")), pictures["b"]);
     EXPECT_EQ(decodeOutside(there("new.jp2")), pictures["c"]);
-    if (haveOther)
+    if (haveOther) {
         EXPECT_EQ(decodeOutside(otherFile), pictures["d"]);
+    }
     struct stat kept {};
     ASSERT_EQ(::stat(QFile::encodeName(there("relative.jp2")).constData(), &kept), 0);
     EXPECT_EQ(kept.st_mode & 07777, 0604u);
@@ -1639,8 +1641,9 @@ TEST_F(BatchConversion, OverwriteWritesThroughLinksAtTheOutputNames) {
     EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
     EXPECT_EQ(hiddenNames(out_.path()), QStringList());
     EXPECT_EQ(hiddenNames(elsewhere.path()), QStringList());
-    if (haveOther)
+    if (haveOther) {
         EXPECT_EQ(hiddenNames(otherFileSystem.path()), QStringList());
+    }
 
     ASSERT_EQ(messages_.shown().size(), 1u);
     EXPECT_EQ(messages_.shown()[0].text.split("\r\n"),

@@ -269,9 +269,10 @@ TEST(ExifPointerTypes, DateIsSetInATiffWhosePointersHaveTheWrongType) {
         // Whatever a reader found where the pointers led stays, the date aside.
         const QMap<QString, QString> shown = pointedAt(before);
         for (auto it = shown.begin(); it != shown.end(); ++it)
-            if (it.key() != "ExifIFD:DateTimeOriginal")
+            if (it.key() != "ExifIFD:DateTimeOriginal") {
                 EXPECT_EQ(after.value(it.key()).toStdString(), it.value().toStdString())
                     << it.key().toStdString();
+            }
         if (c.followed) {
             for (const char* key :
                  {"ExifIFD:ExposureTime", "GPS:GPSLatitude", "InteropIFD:InteropIndex"})

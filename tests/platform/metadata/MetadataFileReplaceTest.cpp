@@ -287,7 +287,7 @@ TEST(MetadataFileReplace, EditOfALargeTiffNeverHoldsItsImageData) {
         ASSERT_TRUE(metadata.setExif(QStringLiteral("Artist"), QStringLiteral("Streamed")));
         metadata.writeInto(path);
     }
-    const qint64 peak = statusKb("VmHWM:");
+    [[maybe_unused]] const qint64 peak = statusKb("VmHWM:");
     ASSERT_GT(baseline, 0);
 #if !defined(__SANITIZE_ADDRESS__)
     // The address sanitizer's allocator touches what it hands out.

@@ -244,8 +244,9 @@ TEST_F(EditMetadataWindow, EditingATextAttributeAndUnchangedEdits) {
     EXPECT_EQ(exifValue("Artist"), "Bob");
     EXPECT_EQ(exifText(path, "Exif.Image.Artist"), "Bob");
     EXPECT_EQ(exifText(path, "Exif.Image.Software"), SoftwareName);
-    if (!exiftool(path, "Artist").isNull())
+    if (!exiftool(path, "Artist").isNull()) {
         EXPECT_EQ(exiftool(path, "Artist"), "Bob");
+    }
 
     const QByteArray written = test::readFile(path);
     whenShown<frmExifEditAttribute>([](frmExifEditAttribute& d) { d.cmdOK->click(); });
@@ -470,7 +471,7 @@ TEST_F(EditMetadataWindow, DeletingExifRowsAndAStructuralOneFails) {
 
 // The pane names a TIFF's coding by its code in the file, as libtiff wrote it.
 TEST_F(EditMetadataWindow, TiffCompressionIsNamedByItsCode) {
-    frmMain& w = start();
+    start();
     const struct {
         uint16_t code;
         int bits;
@@ -600,7 +601,7 @@ TEST_F(EditMetadataWindow, AFailedKeywordWriteIsReportedAndTheListMatchesTheFile
 }
 
 TEST_F(EditMetadataWindow, AttributeFilesSaveTheEditableRowsAndLoadThemIntoAnotherImage) {
-    frmMain& w = start();
+    start();
     const QString first = file(QStringLiteral("first.jpg"));
     test::writeJpeg(first);
     test::editWithExiv2(first, [](Exiv2::ExifData& exif, Exiv2::IptcData&) {
@@ -636,8 +637,9 @@ TEST_F(EditMetadataWindow, AttributeFilesSaveTheEditableRowsAndLoadThemIntoAnoth
     EXPECT_EQ(exifText(second, "Exif.Image.DateTime"), "2004:05:06 07:08:09");
     EXPECT_EQ(exifText(second, "Exif.Image.Artist"), "Ann");
     EXPECT_EQ(exifValue("Make"), "Acme \"Pro\", Inc");
-    if (!exiftool(second, "Make").isNull())
+    if (!exiftool(second, "Make").isNull()) {
         EXPECT_EQ(exiftool(second, "Make"), "Acme \"Pro\", Inc");
+    }
     EXPECT_TRUE(errors.reports().empty());
     if (!test::haveExiftool())
         GTEST_SKIP() << "exiftool is not installed: the loaded file was read back by Exiv2 only";
@@ -822,9 +824,10 @@ TEST_F(EditMetadataWindow, SixtyThousandKeywordsTakeOneEdit) {
     const QStringList inFile = iptcValues(tiff, "Iptc.Application2.Keywords");
     ASSERT_EQ(inFile.size(), 60001);
     EXPECT_EQ(inFile.back(), "added");
-    if (test::haveExiftool())
+    if (test::haveExiftool()) {
         EXPECT_EQ(test::exiftool({"-s3", "-sep", "|", "-IPTC:Keywords", tiff}).split('|').size(),
                   60001);
+    }
     EXPECT_EQ(w.metadataPane().iptcList()->Tag(), tiff);
     if (!test::haveExiftool())
         GTEST_SKIP() << "exiftool is not installed: the keywords were read back by Exiv2 only";
