@@ -109,7 +109,7 @@ TEST(TiffHeader, EveryReaderOfTheFirstDirectoryAgreesWithTiffinfo) {
 
 // A directory that states more entries than the file holds gives no size to the
 // table, however sound its first entries.
-TEST(TiffHeader, ADirectoryCutShortStatesNothing) {
+TEST(TiffHeaderCorrupt, ADirectoryCutShortStatesNothing) {
     TempAppFolder folder;
     const QString path = folder.file("cut.tif");
     ASSERT_TRUE(writeTiff(path, {"cut", "wl", 40, 30, 8, 1, 72}));

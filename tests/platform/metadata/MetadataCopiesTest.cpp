@@ -769,7 +769,7 @@ QByteArray jpegWithPacket(const QByteArray& packet) {
 // copy it may hold is refused and leaves the file as it was; one it cannot
 // hold goes through and keeps the packet; a save that cannot make it agree
 // leaves it out and says so.
-TEST(MetadataCopies, UnreadableXmpIsNeverDroppedInSilence) {
+TEST(XmpCorrupt, UnreadableXmpIsNeverDroppedInSilence) {
     QTemporaryDir dir;
     const QString path = dir.filePath("broken.jpg");
     const QByteArray naming("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='"
